@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/dos_stream.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class DosStreamTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::path(testing::TempDir()) / ("zem_stream_" + std::to_string(getpid()));
+    fs::create_directories(dir_);
+    std::ofstream(dir_ / "help.hlp", std::ios::binary) << std::string("ABCDEFGH");
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  std::string Path(const char* name) const { return (dir_ / name).string(); }
+  fs::path dir_;
+};
+
+TEST_F(DosStreamTest, ReadsSeeksAndFillsZerosPastTheEnd) {
+  TDosStream s(Path("help.hlp"), stOpenRead);
+  ASSERT_EQ(s.Status, stOk);
+  EXPECT_EQ(s.GetSize(), 8);
+  char buf[4];
+  s.Seek(2);
+  s.Read(buf, 3);
+  EXPECT_EQ(std::string(buf, 3), "CDE");
+  EXPECT_EQ(s.GetPos(), 5);
+  s.Read(buf, 4);  // only three bytes left
+  EXPECT_EQ(s.Status, stReadError);
+  EXPECT_EQ(std::string(buf, 4), std::string(4, '\0'));
+  s.Seek(0);  // an error sticks until Reset
+  s.Read(buf, 1);
+  EXPECT_EQ(buf[0], '\0');
+  s.Reset();
+  s.Seek(0);
+  s.Read(buf, 1);
+  EXPECT_EQ(buf[0], 'A');
+  s.Seek(-1);
+  EXPECT_EQ(s.Status, stError);
+}
+
+TEST_F(DosStreamTest, OpenFailuresGiveInitErrorWithDosCode) {
+  fs::create_directories(dir_ / "sub");
+  const struct {
+    const char* name;
+    std::string path;
+    uint16_t mode;
+    int info;
+  } cases[] = {{"missing file", Path("none.hlp"), stOpenRead, 2},
+               {"missing directory", Path("nodir/help.hlp"), stOpenRead, 3},
+               {"a directory", Path("sub"), stOpenRead, 5},
+               {"write mode refused", Path("help.hlp"), stOpenWrite, 5},
+               {"create refused", Path("new.hlp"), stCreate, 5}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TDosStream s(c.path, c.mode);
+    EXPECT_EQ(s.Status, stInitError);
+    EXPECT_EQ(s.ErrorInfo, c.info);
+    char b = 'x';
+    s.Read(&b, 1);
+    EXPECT_EQ(b, '\0');
+  }
+  EXPECT_FALSE(fs::exists(dir_ / "new.hlp"));
+}
+
+}  // namespace
