@@ -1,0 +1,151 @@
+#include "dos/drives.h"
+
+#include <array>
+#include <cerrno>
+#include <climits>
+#include <optional>
+#include <string_view>
+
+#include "dos/cp437.h"
+#include "dos/host.h"
+#include "dos/paths.h"
+#include "dos/search.h"
+
+namespace dos {
+namespace {
+
+struct Drive {
+  std::string root;                  // "" for "/"
+  std::vector<std::string> current;  // native names below root
+};
+
+struct State {
+  std::array<std::optional<Drive>, 26> drives;
+  char current = 'C';
+  int ioResult = 0;
+};
+
+std::vector<std::string> SplitNative(std::string_view path) {
+  std::vector<std::string> parts;
+  size_t i = 0;
+  while (i < path.size()) {
+    size_t j = path.find('/', i);
+    if (j == std::string_view::npos) j = path.size();
+    std::string_view part = path.substr(i, j - i);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.emplace_back(part);
+    }
+    i = j + 1;
+  }
+  return parts;
+}
+
+std::string WorkingDirectory() {
+  std::string buf(PATH_MAX, '\0');
+  while (!CurrentHost().GetCwd(buf.data(), buf.size())) {
+    if (errno != ERANGE || buf.size() > (1u << 20)) return "/";
+    buf.resize(buf.size() * 2);
+  }
+  buf.resize(buf.find('\0'));
+  return buf;
+}
+
+State MakeStartState() {
+  State s;
+  s.drives['C' - 'A'] = Drive{"", SplitNative(WorkingDirectory())};
+  return s;
+}
+
+State& S() {
+  static State state = MakeStartState();
+  return state;
+}
+
+std::optional<Drive>& Slot(char letter) {
+  static std::optional<Drive> none;
+  char l = DosUpCase(letter);
+  if (l < 'A' || l > 'Z') {
+    none.reset();
+    return none;
+  }
+  return S().drives[l - 'A'];
+}
+
+}  // namespace
+
+void AddDrive(char letter, const std::string& nativeDir) {
+  std::string dir = nativeDir;
+  if (dir.empty() || dir[0] != '/') dir = WorkingDirectory() + "/" + dir;
+  std::string root;
+  for (auto& part : SplitNative(dir)) root += "/" + part;
+  char l = DosUpCase(letter);
+  if (l < 'A' || l > 'Z') return;
+  S().drives[l - 'A'] = Drive{root, {}};
+}
+
+void ResetDosState() {
+  S() = MakeStartState();
+  DosError = 0;
+}
+
+bool DriveExists(char letter) {
+  return Slot(letter).has_value();
+}
+
+char CurrentDrive() {
+  return S().current;
+}
+
+std::string GetDir(uint8_t drive) {
+  char letter = drive == 0 || drive > 26 ? S().current : char('A' + drive - 1);
+  std::string out{letter, ':', '\\'};
+  const auto& slot = Slot(letter);
+  if (!slot) return out;
+  for (size_t i = 0; i < slot->current.size(); ++i) {
+    if (i) out += '\\';
+    out += DosNameOf(slot->current[i]);
+  }
+  return out;
+}
+
+void ChDir(const std::string& path) {
+  State& s = S();
+  // A pending error stays until IOResult reads it, as the run time kept it.
+  auto fail = [&s](int code) {
+    if (s.ioResult == 0) s.ioResult = code;
+  };
+  if (path.size() == 2 && path[1] == ':') {
+    char l = DosUpCase(path[0]);
+    if (!DriveExists(l)) return fail(15);
+    s.current = l;
+    return;
+  }
+  if (path.empty()) return fail(3);
+  int err = 0;
+  auto r = ResolveDosPath(path, false, &err);
+  if (!r) return fail(err == 15 ? 15 : 3);
+  if (!r->IsDirectory) return fail(3);
+  Slot(r->Drive)->current = r->NativeComponents;
+  s.current = r->Drive;
+}
+
+int IOResult() {
+  int r = S().ioResult;
+  S().ioResult = 0;
+  return r;
+}
+
+std::string DriveRoot(char letter) {
+  const auto& slot = Slot(letter);
+  return slot ? slot->root : std::string();
+}
+
+const std::vector<std::string>& DriveCurrentDir(char letter) {
+  static const std::vector<std::string> none;
+  const auto& slot = Slot(letter);
+  return slot ? slot->current : none;
+}
+
+}  // namespace dos

@@ -1,0 +1,50 @@
+// The operating-system calls of the DOS services. Everything in dos/ reaches the file system
+// through the current Host, so a test can make one call fail (a full disk, a directory we
+// may not write in) even when it runs as root.
+#pragma once
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+
+namespace dos {
+
+// Each call behaves as its POSIX namesake: -1 (or nullptr) with errno set on failure.
+class Host {
+ public:
+  virtual ~Host() = default;
+  virtual int Open(const char* path, int flags, mode_t mode);
+  virtual ssize_t Read(int fd, void* buf, size_t count);
+  virtual ssize_t Write(int fd, const void* buf, size_t count);
+  virtual int Fsync(int fd);
+  virtual int Close(int fd);
+  virtual int Fstat(int fd, struct stat* st);
+  virtual int Fchmod(int fd, mode_t mode);
+  virtual int Fchown(int fd, uid_t uid, gid_t gid);
+  virtual int Stat(const char* path, struct stat* st);
+  // fstatat following symbolic links.
+  virtual int StatAt(int dirFd, const char* name, struct stat* st);
+  virtual int Rename(const char* from, const char* to);
+  virtual int Unlink(const char* path);
+  virtual DIR* OpenDir(const char* path);
+  virtual struct dirent* ReadDir(DIR* dir);
+  virtual int CloseDir(DIR* dir);
+  virtual ssize_t ReadLink(const char* path, char* buf, size_t size);
+  virtual char* GetCwd(char* buf, size_t size);
+};
+
+Host& CurrentHost();
+
+// Makes `host` the current Host until the guard goes out of scope (tests).
+class ScopedHost {
+ public:
+  explicit ScopedHost(Host& host);
+  ~ScopedHost();
+  ScopedHost(const ScopedHost&) = delete;
+  ScopedHost& operator=(const ScopedHost&) = delete;
+
+ private:
+  Host* previous_;
+};
+
+}  // namespace dos

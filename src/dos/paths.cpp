@@ -1,0 +1,295 @@
+#include "dos/paths.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "dos/cp437.h"
+#include "dos/drives.h"
+#include "dos/host.h"
+#include "dos/run_error.h"
+
+namespace dos {
+namespace {
+
+bool IsSeparator(char c) {
+  return c == '\\' || c == '/';
+}
+
+// The drive letter of a path beginning "X:", or 0.
+char DriveOf(std::string_view path) {
+  if (path.size() < 2 || path[1] != ':') return 0;
+  char l = DosUpCase(path[0]);
+  return l >= 'A' && l <= 'Z' ? l : '?';
+}
+
+template <typename F>
+void ForEachComponent(std::string_view rest, F f) {
+  size_t i = 0;
+  while (i <= rest.size()) {
+    size_t j = i;
+    while (j < rest.size() && !IsSeparator(rest[j])) ++j;
+    std::string_view part = rest.substr(i, j - i);
+    if (!part.empty() && part != ".") f(part);
+    i = j + 1;
+  }
+}
+
+std::string DirPath(const std::string& native) {
+  return native.empty() ? "/" : native;
+}
+
+// Finds the entry of native directory `dir` ("" for "/") that DOS name `dosName` names.
+bool MatchEntry(const std::string& dir, std::string_view dosName, std::string& nativeName,
+                struct stat& st, int& err) {
+  Host& host = CurrentHost();
+  if (dosName.find('\0') != std::string_view::npos) {
+    err = ENOENT;
+    return false;
+  }
+  std::string exact = Cp437ToUtf8(dosName);
+  if (host.Stat((dir + "/" + exact).c_str(), &st) == 0) {
+    nativeName = std::move(exact);
+    return true;
+  }
+  if (errno != ENOENT) {
+    err = errno;
+    return false;
+  }
+  DIR* d = host.OpenDir(DirPath(dir).c_str());
+  if (!d) {
+    err = errno;
+    return false;
+  }
+  std::string target = DosUpper(dosName);
+  std::string best;
+  bool found = false;
+  while (struct dirent* ent = host.ReadDir(d)) {
+    const char* n = ent->d_name;
+    if (std::strcmp(n, ".") == 0 || std::strcmp(n, "..") == 0) continue;
+    if ((!found || best > n) && DosNameOf(n) == target) {
+      best = n;
+      found = true;
+    }
+  }
+  host.CloseDir(d);
+  if (!found || host.Stat((dir + "/" + best).c_str(), &st) != 0) {
+    err = found ? errno : ENOENT;
+    return false;
+  }
+  nativeName = std::move(best);
+  return true;
+}
+
+}  // namespace
+
+void FSplit(const std::string& path, std::string& dir, std::string& name, std::string& ext) {
+  size_t cut = path.find_last_of("\\/:");
+  size_t start = cut == std::string::npos ? 0 : cut + 1;
+  dir = path.substr(0, start);
+  size_t dot = path.find_last_of('.');
+  if (dot == std::string::npos || dot < start) dot = path.size();
+  name = path.substr(start, dot - start);
+  ext = path.substr(dot);
+}
+
+std::string FExpand(const std::string& path) {
+  std::string up = DosUpper(path);
+  std::string_view rest = up;
+  char drive = DriveOf(rest);
+  if (drive) {
+    rest.remove_prefix(2);
+  } else {
+    drive = CurrentDrive();
+  }
+  std::vector<std::string> comps;
+  if (rest.empty() || !IsSeparator(rest[0])) {
+    std::string cwd = GetDir(drive == '?' ? 0 : uint8_t(drive - 'A' + 1));
+    ForEachComponent(std::string_view(cwd).substr(3),
+                     [&](std::string_view c) { comps.emplace_back(c); });
+  }
+  ForEachComponent(rest, [&](std::string_view c) {
+    if (c == "..") {
+      if (!comps.empty()) comps.pop_back();
+    } else {
+      comps.emplace_back(c);
+    }
+  });
+  std::string out{drive, ':', '\\'};
+  for (size_t i = 0; i < comps.size(); ++i) {
+    if (i) out += '\\';
+    out += comps[i];
+  }
+  bool dirWanted = rest.empty() || IsSeparator(rest.back());
+  if (dirWanted && !comps.empty()) out += '\\';
+  return out;
+}
+
+std::optional<ResolvedPath> ResolveDosPath(const std::string& dosPath, bool lastMayBeMissing,
+                                           int* dosErr) {
+  int ignored = 0;
+  int& err = dosErr ? *dosErr : ignored;
+  err = 0;
+  std::string_view rest = dosPath;
+  char drive = DriveOf(rest);
+  if (drive) {
+    rest.remove_prefix(2);
+  } else {
+    drive = CurrentDrive();
+  }
+  if (drive == '?' || !DriveExists(drive)) {
+    err = 15;
+    return std::nullopt;
+  }
+
+  struct Component {
+    std::string text;
+    bool native;  // already a native name (from the current directory)
+  };
+  std::vector<Component> comps;
+  if (rest.empty() || !IsSeparator(rest[0])) {
+    for (const auto& c : DriveCurrentDir(drive)) comps.push_back({c, true});
+  }
+  ForEachComponent(rest, [&](std::string_view c) {
+    if (c == "..") {
+      if (!comps.empty()) comps.pop_back();
+    } else {
+      comps.push_back({std::string(c), false});
+    }
+  });
+
+  ResolvedPath r;
+  r.Drive = drive;
+  r.TrailingSeparator = !rest.empty() && IsSeparator(rest.back());
+  std::string native = DriveRoot(drive);
+  Host& host = CurrentHost();
+  struct stat st {};
+  if (comps.empty() && host.Stat(DirPath(native).c_str(), &st) != 0) {
+    err = 3;
+    return std::nullopt;
+  }
+  for (size_t i = 0; i < comps.size(); ++i) {
+    bool last = i + 1 == comps.size();
+    std::string name;
+    int e = 0;
+    bool found;
+    if (comps[i].native) {
+      name = comps[i].text;
+      found = host.Stat((native + "/" + name).c_str(), &st) == 0;
+      if (!found) e = errno;
+    } else {
+      found = MatchEntry(native, comps[i].text, name, st, e);
+    }
+    if (!found) {
+      if (e != ENOENT) {
+        err = DosCodeFromErrno(e, last ? IoStep::OpenFile : IoStep::DirectoryPart);
+        return std::nullopt;
+      }
+      if (!last || !lastMayBeMissing) {
+        err = last ? 2 : 3;
+        return std::nullopt;
+      }
+      if (!comps[i].native) name = Cp437ToUtf8(comps[i].text);
+      native += "/" + name;
+      r.NativeComponents.push_back(std::move(name));
+      r.Native = std::move(native);
+      return r;
+    }
+    if (!last && !S_ISDIR(st.st_mode)) {
+      err = 3;
+      return std::nullopt;
+    }
+    native += "/" + name;
+    r.NativeComponents.push_back(std::move(name));
+  }
+  r.Native = DirPath(native);
+  r.Exists = true;
+  r.IsDirectory = S_ISDIR(st.st_mode);
+  return r;
+}
+
+std::optional<std::string> ResolvePath(const std::string& dosPath, bool lastMayBeMissing,
+                                       int* dosErr) {
+  auto r = ResolveDosPath(dosPath, lastMayBeMissing, dosErr);
+  if (!r) return std::nullopt;
+  return std::move(r->Native);
+}
+
+std::string FSearch(const std::string& name, const std::string& dirList) {
+  auto isFile = [](const std::string& path) {
+    int err = 0;
+    auto r = ResolveDosPath(path, false, &err);
+    return r && !r->IsDirectory && !r->TrailingSeparator;
+  };
+  if (name.empty()) return "";
+  if (isFile(name)) return name;
+  size_t i = 0;
+  while (i <= dirList.size()) {
+    size_t j = dirList.find(';', i);
+    if (j == std::string::npos) j = dirList.size();
+    std::string dir = dirList.substr(i, j - i);
+    std::string candidate = dir;
+    if (!dir.empty() && dir.back() != '\\' && dir.back() != ':' && dir.back() != '/') {
+      candidate += '\\';
+    }
+    candidate += name;
+    if (isFile(candidate)) return candidate;
+    i = j + 1;
+  }
+  return "";
+}
+
+std::string DosNameOf(std::string_view nativeName) {
+  std::string name = DosUpper(Utf8ToCp437(nativeName, '?'));
+  // A DOS name cannot hold a separator; "?" keeps the file reachable by its shown name.
+  for (char& c : name) {
+    if (c == '\\' || c == ':') c = '?';
+  }
+  return name;
+}
+
+std::string NativeToDosPath(const std::string& native) {
+  std::string path = native;
+  if (path.empty() || path[0] != '/') {
+    char buf[4096];
+    const char* cwd = CurrentHost().GetCwd(buf, sizeof buf);
+    path = std::string(cwd ? cwd : "") + "/" + path;
+  }
+  // Native names may hold "\\", so only "/" separates here.
+  std::vector<std::string> comps;
+  size_t i = 0;
+  while (i < path.size()) {
+    size_t j = path.find('/', i);
+    if (j == std::string::npos) j = path.size();
+    std::string_view c = std::string_view(path).substr(i, j - i);
+    if (c == "..") {
+      if (!comps.empty()) comps.pop_back();
+    } else if (!c.empty() && c != ".") {
+      comps.emplace_back(c);
+    }
+    i = j + 1;
+  }
+  std::string out = "C:\\";
+  for (size_t i = 0; i < comps.size(); ++i) {
+    if (i) out += '\\';
+    out += DosNameOf(comps[i]);
+  }
+  return out;
+}
+
+std::string GetProgramPath() {
+  std::string buf(4096, '\0');
+  for (;;) {
+    ssize_t n = CurrentHost().ReadLink("/proc/self/exe", buf.data(), buf.size());
+    if (n < 0) return "";
+    if (size_t(n) < buf.size()) {
+      buf.resize(size_t(n));
+      break;
+    }
+    buf.resize(buf.size() * 2);
+  }
+  return NativeToDosPath(buf);
+}
+
+}  // namespace dos

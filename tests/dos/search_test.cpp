@@ -1,0 +1,244 @@
+#include "dos/search.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <ctime>
+
+#include "dos/host.h"
+#include "dos/paths.h"
+#include "temp_tree.h"
+
+using namespace dos;
+
+namespace {
+
+// Every name a search returns, in order, with DosError after the last FindNext.
+std::vector<std::string> Names(const std::string& path, uint8_t mask, int* lastError = nullptr) {
+  std::vector<std::string> names;
+  SearchRec rec;
+  FindFirst(path, mask, rec);
+  int first = DosError;
+  while (DosError == 0) {
+    names.push_back(rec.Name);
+    FindNext(rec);
+  }
+  if (lastError) *lastError = names.empty() ? first : DosError;
+  return names;
+}
+
+using V = std::vector<std::string>;
+
+}  // namespace
+
+TEST(MaskAdmits, ReadOnlyAndArchiveNeverFilter) {
+  struct Case {
+    uint8_t attr, mask;
+    bool admitted;
+  } cases[] = {
+      {0, 0, true},
+      {Archive | ReadOnly, 0, true},
+      {Hidden | Archive, 0, false},
+      {Hidden | Archive, Hidden, true},
+      {Directory, 0, false},
+      {Directory, Directory, true},
+      {Directory, ReadOnly | Directory | Archive, true},
+      {Directory | Hidden, Directory, false},  // a hidden directory needs both bits
+      {Directory | Hidden, Directory | Hidden, true},
+      {SysFile, Hidden | Directory, false},
+      {SysFile | Hidden, AnyFile, true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(MaskAdmits(c.attr, c.mask), c.admitted) << int(c.attr) << " / " << int(c.mask);
+  }
+}
+
+TEST(Wildcards, LongNameRules) {
+  struct Case {
+    const char *pattern, *name;
+    bool match;
+  } cases[] = {
+      {"*.*", "README", true},
+      {"*.*", "A.B.C", true},
+      {"*", "A.TXT", true},
+      {"*.", "README", true},
+      {"*.", "A.TXT", false},
+      {"*.ID", "client7.id", true},
+      {"*.ID", "A.IDX", false},
+      {"*.ID", "A.B.ID", true},  // the last extension counts
+      {"*.ID", "ID", false},
+      {"*.TX?", "A.TXT", true},
+      {"*.TX?", "A.TX", true},  // a trailing "?" may match nothing
+      {"*.TX?", "A.TXTT", false},
+      {"FILE????.TXT", "FILE1.TXT", true},
+      {"FILE????.TXT", "FILE12345.TXT", false},
+      {"?.ID", "AB.ID", false},
+      {"A?C", "ABC", true},
+      {"A?C", "AC", false},  // only at the end of a part may "?" match nothing
+      {"A.*", "A", true},
+      {"A.*", "A.B", true},
+      {"A*Z", "A.B.Z", true},  // "*" runs over dots
+      {"CLIENT7.ID", "Client7.Id", true},
+      {"CAF\x90", "caf\x82", true},
+      {"*A*A*A*A*B", "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA", false},
+      {"", "A", false},
+      {"", "", true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(MatchesWildcard(c.pattern, c.name), c.match) << c.pattern << " vs " << c.name;
+  }
+}
+
+TEST(PackedTime, PacksAndUnpacksTheDosWay) {
+  DateTime dt{2024, 3, 15, 13, 45, 31};
+  int32_t packed = 0;
+  PackTime(dt, packed);
+  EXPECT_EQ(uint32_t(packed), 0x586F6DAFu);
+  DateTime back{};
+  UnpackTime(packed, back);
+  EXPECT_EQ(back.Year, 2024);
+  EXPECT_EQ(back.Month, 3);
+  EXPECT_EQ(back.Day, 15);
+  EXPECT_EQ(back.Hour, 13);
+  EXPECT_EQ(back.Min, 45);
+  EXPECT_EQ(back.Sec, 30);  // two-second steps
+  DateTime last{2107, 12, 31, 23, 59, 58};
+  PackTime(last, packed);
+  UnpackTime(packed, back);
+  EXPECT_EQ(back.Year, 2107);
+  EXPECT_EQ(back.Sec, 58);
+}
+
+TEST(PackedTime, HostTimesOutsideTheDosRangeAreClamped) {
+  DateTime dt{};
+  UnpackTime(PackHostTime(0), dt);  // 1970
+  EXPECT_EQ(dt.Year, 1980);
+  UnpackTime(PackHostTime(time_t(5000000000LL)), dt);  // 2128
+  EXPECT_EQ(dt.Year, 2107);
+}
+
+using Search = TempTree;
+
+TEST_F(Search, AttributeMasksTable) {
+  MakeDir("sub");
+  MakeDir("sub/dir");
+  MakeDir("sub/.hdir");
+  MakeFile("sub/plain.txt", "12345");
+  MakeFile("sub/.hidden");
+  ASSERT_EQ(mkfifo(Native("sub/pipe").c_str(), 0644), 0);
+  struct Case {
+    uint8_t mask;
+    V names;
+  } cases[] = {
+      {0, {"PLAIN.TXT"}},
+      {ReadOnly | Archive, {"PLAIN.TXT"}},
+      {Directory, {".", "..", "DIR", "PLAIN.TXT"}},
+      {ReadOnly | Directory | Archive, {".", "..", "DIR", "PLAIN.TXT"}},
+      {Hidden, {".HIDDEN", "PLAIN.TXT"}},
+      {SysFile, {"PIPE", "PLAIN.TXT"}},
+      {Hidden | Directory, {".", "..", ".HDIR", ".HIDDEN", "DIR", "PLAIN.TXT"}},
+      {AnyFile, {".", "..", ".HDIR", ".HIDDEN", "DIR", "PIPE", "PLAIN.TXT"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Names("D:\\SUB\\*.*", c.mask), c.names) << "mask " << int(c.mask);
+  }
+}
+
+TEST_F(Search, RecordFieldsAndOrder) {
+  MakeDir("Sub");
+  MakeFile("b.txt", "hello");
+  MakeFile("A.TXT");
+  MakeFile("readme");
+  struct timespec times[2] = {{0, UTIME_OMIT}, {0, 0}};
+  struct tm tm {};
+  tm.tm_year = 124, tm.tm_mon = 2, tm.tm_mday = 15, tm.tm_hour = 13, tm.tm_min = 45;
+  tm.tm_sec = 31, tm.tm_isdst = -1;
+  times[1].tv_sec = mktime(&tm);
+  ASSERT_EQ(utimensat(AT_FDCWD, Native("b.txt").c_str(), times, 0), 0);
+
+  // The root of a drive has no "." and "..".
+  EXPECT_EQ(Names("D:\\*.*", AnyFile), (V{"A.TXT", "B.TXT", "README", "SUB"}));
+  SearchRec rec;
+  FindFirst("D:\\B.*", AnyFile, rec);
+  ASSERT_EQ(DosError, 0);
+  EXPECT_EQ(rec.Name, "B.TXT");
+  EXPECT_EQ(rec.NativeName(), "b.txt");
+  EXPECT_EQ(rec.Attr, Archive);
+  EXPECT_EQ(rec.Size, 5);
+  EXPECT_EQ(uint32_t(rec.Time), 0x586F6DAFu);
+  FindFirst("D:\\SUB", AnyFile, rec);
+  EXPECT_EQ(rec.Attr, Directory);
+  EXPECT_EQ(rec.Size, 0);
+}
+
+TEST_F(Search, PathsAndErrors) {
+  MakeDir("sub");
+  MakeFile("sub/a.id");
+  MakeFile("sub/b.idx");
+  ChDir("D:\\SUB");
+  ASSERT_EQ(IOResult(), 0);
+  struct Case {
+    const char* path;
+    V names;
+    int error;  // DosError when the search ends
+  } cases[] = {
+      {"*.ID", {"A.ID"}, 18},
+      {"D:*.ID", {"A.ID"}, 18},  // the drive's own directory
+      {"d:\\sub\\*.id", {"A.ID"}, 18},
+      {"..\\SUB\\B.IDX", {"B.IDX"}, 18},
+      {"*.DLD", {}, 18},
+      {"D:\\SUB\\", {}, 18},  // a pattern ending in "\"
+      {"D:\\NOPE\\*.*", {}, 3},
+      {"D:\\S*\\*.*", {}, 3},  // a wildcard in a directory part
+      {"D:\\SUB\\A.ID\\*.*", {}, 3},
+      {"Q:\\*.*", {}, 3},
+      {"", {}, 18},
+  };
+  for (const auto& c : cases) {
+    int error = -1;
+    EXPECT_EQ(Names(c.path, 0, &error), c.names) << c.path;
+    EXPECT_EQ(error, c.error) << c.path;
+  }
+  EXPECT_EQ(IOResult(), 0) << "a search never reports through IOResult";
+}
+
+TEST_F(Search, UnmappableNamesShowQuestionMarksAndCanBeOpened) {
+  MakeFile("r\xe2\x82\xac.id", "x");
+  MakeFile("bad\xff.id", "y");
+  SearchRec rec;
+  FindFirst("D:\\*.ID", AnyFile, rec);
+  ASSERT_EQ(DosError, 0);
+  EXPECT_EQ(rec.Name, "BAD?.ID");
+  EXPECT_EQ(rec.NativeName(), "bad\xff.id");
+  EXPECT_TRUE(ResolvePath("D:\\" + rec.Name, false, nullptr));
+  FindNext(rec);
+  EXPECT_EQ(rec.Name, "R?.ID");
+  EXPECT_TRUE(ResolvePath("D:\\" + rec.Name, false, nullptr));
+}
+
+namespace {
+
+// Pretends one entry vanished between the listing and its stat.
+class VanishingHost : public Host {
+ public:
+  int StatAt(int dirFd, const char* name, struct stat* st) override {
+    if (std::strcmp(name, "gone.txt") == 0) {
+      errno = ENOENT;
+      return -1;
+    }
+    return Host::StatAt(dirFd, name, st);
+  }
+};
+
+}  // namespace
+
+TEST_F(Search, EntryVanishingBeforeItsStatIsSkipped) {
+  MakeFile("gone.txt");
+  MakeFile("kept.txt");
+  ASSERT_EQ(symlink("nowhere", Native("dangling").c_str()), 0);
+  VanishingHost host;
+  ScopedHost use(host);
+  EXPECT_EQ(Names("D:\\*.*", AnyFile), (V{"KEPT.TXT"}));
+}

@@ -1,0 +1,262 @@
+#include "dos/text_file.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <functional>
+
+#include "dos/host.h"
+#include "dos/run_error.h"
+#include "temp_tree.h"
+
+using namespace dos;
+
+using V = std::vector<std::string>;
+
+TEST(SplitTextLines, LineEndsCtrlZAndLongLines) {
+  const std::string l300 = std::string(255, 'a') + std::string(45, 'b');
+  struct Case {
+    std::string bytes;
+    V lines;
+  } cases[] = {
+      {"ABC", {"ABC"}},  // the last line without a line end is read whole
+      {"ABC\r\n\x1AXYZ", {"ABC"}},
+      {"AB\rCD\r\n", {"AB", "CD"}},
+      {"AB\nCD\r\n", {"AB", "CD"}},  // a lone LF ends a line too
+      {"AB\r\n\r\nCD", {"AB", "", "CD"}},
+      {"AB\n\r\n", {"AB", ""}},
+      {"AB\r\r\n", {"AB", ""}},
+      {"AB\n\n", {"AB", ""}},
+      {"AB\x1A", {"AB"}},
+      {"\x1A"
+       "AB\r\n",
+       {}},
+      {"", {}},
+      {"\r\n", {""}},
+      {l300 + "\r\nNEXT", {std::string(255, 'a'), "NEXT"}},
+      {std::string(255, 'x') + "\r\n", {std::string(255, 'x')}},
+      {std::string("A\0B", 3), {std::string("A\0B", 3)}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(SplitTextLines(c.bytes), c.lines) << testing::PrintToString(c.bytes.substr(0, 20));
+  }
+}
+
+using TextFiles = TempTree;
+
+TEST_F(TextFiles, ReaderFollowsTheLineRulesAcrossBufferBoundaries) {
+  // Large enough to cross the reader's buffer, with a CR LF split between two reads.
+  std::string bytes;
+  V expected;
+  for (int i = 0; bytes.size() < 200000; ++i) {
+    std::string line = "LINE" + std::to_string(i) + std::string(size_t(i % 300), '.');
+    bytes += line + (i % 3 == 0 ? "\r\n" : i % 3 == 1 ? "\n" : "\r");
+    expected.push_back(line.substr(0, 255));
+  }
+  bytes += "LAST";
+  expected.push_back("LAST");
+  MakeDir("USERIDS");
+  MakeFile("USERIDS/client7.id", bytes);
+  TextReader reader("D:\\USERIDS\\CLIENT7.ID");
+  V lines;
+  std::string line;
+  while (reader.ReadLine(line)) lines.push_back(line);
+  EXPECT_EQ(lines, expected);
+  EXPECT_EQ(lines, SplitTextLines(bytes));
+  EXPECT_FALSE(reader.ReadLine(line));
+}
+
+TEST_F(TextFiles, WriterEndsEveryLineWithCrLf) {
+  MakeDir("DLOADS");
+  {
+    TextWriter w("D:\\DLOADS\\NEW.DLD");
+    w.WriteLine("ONE");
+    w.WriteLine("");
+    w.WriteLine("\x82t\x82");
+    w.Close();
+  }
+  EXPECT_EQ(Contents("DLOADS/NEW.DLD"), "ONE\r\n\r\n\x82t\x82\r\n");
+  struct stat st {};
+  ASSERT_EQ(stat(Native("DLOADS/NEW.DLD").c_str(), &st), 0);
+  mode_t mask = umask(0);
+  umask(mask);
+  EXPECT_EQ(st.st_mode & 0777, 0644 & ~mask);
+}
+
+TEST_F(TextFiles, WriterReplacesTheFileWhateverItsCase) {
+  MakeDir("UserIds");
+  MakeFile("UserIds/client7.id", "OLD\r\n");
+  ASSERT_EQ(chmod(Native("UserIds/client7.id").c_str(), 0600), 0);
+  TextWriter w("D:\\USERIDS\\CLIENT7.ID");
+  w.WriteLine("NEW");
+  EXPECT_EQ(Contents("UserIds/client7.id"), "OLD\r\n") << "untouched until Close";
+  w.Close();
+  EXPECT_EQ(Listing("UserIds"), V{"client7.id"}) << "no twin, no temporary file";
+  EXPECT_EQ(Contents("UserIds/client7.id"), "NEW\r\n");
+  struct stat st {};
+  ASSERT_EQ(stat(Native("UserIds/client7.id").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u) << "the replacement keeps the old mode";
+}
+
+namespace {
+
+// Fails one kind of call with a chosen errno: a full disk, a directory we may not write in.
+class FailingHost : public Host {
+ public:
+  enum class Call { Write, Fsync, Rename, Create, Read };
+  FailingHost(Call call, int err) : call_(call), err_(err) {}
+
+  int Open(const char* path, int flags, mode_t mode) override {
+    if (call_ == Call::Create && (flags & O_CREAT)) return Fail();
+    return Host::Open(path, flags, mode);
+  }
+  ssize_t Write(int fd, const void* buf, size_t count) override {
+    return call_ == Call::Write ? Fail() : Host::Write(fd, buf, count);
+  }
+  int Fsync(int fd) override { return call_ == Call::Fsync ? Fail() : Host::Fsync(fd); }
+  int Rename(const char* from, const char* to) override {
+    return call_ == Call::Rename ? Fail() : Host::Rename(from, to);
+  }
+  ssize_t Read(int fd, void* buf, size_t count) override {
+    return call_ == Call::Read ? Fail() : Host::Read(fd, buf, count);
+  }
+
+ private:
+  int Fail() {
+    errno = err_;
+    return -1;
+  }
+  Call call_;
+  int err_;
+};
+
+int CodeOf(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const RunError& e) {
+    return e.Code;
+  }
+  return 0;
+}
+
+}  // namespace
+
+TEST_F(TextFiles, FailedReplaceLeavesTheOldFileWholeAndNoTemporaryFile) {
+  using Call = FailingHost::Call;
+  struct Case {
+    Call call;
+    int err;
+    int code;
+  } cases[] = {
+      {Call::Write, ENOSPC, 101}, {Call::Write, EFBIG, 101}, {Call::Write, EIO, 101},
+      {Call::Fsync, EIO, 101},    {Call::Rename, EACCES, 5}, {Call::Create, EACCES, 5},
+      {Call::Create, EROFS, 150},
+  };
+  MakeDir("USERIDS");
+  const std::string old = "ID=CLIENT7\r\nPASSWORD=OLD\r\n";
+  for (const auto& c : cases) {
+    MakeFile("USERIDS/CLIENT7.ID", old);
+    FailingHost host(c.call, c.err);
+    ScopedHost use(host);
+    int code = CodeOf([] {
+      TextWriter w("D:\\USERIDS\\CLIENT7.ID");
+      for (int i = 0; i < 20000; ++i) w.WriteLine("PASSWORD=NEW");
+      w.Close();
+    });
+    EXPECT_EQ(code, c.code) << int(c.call) << " errno " << c.err;
+    EXPECT_EQ(Contents("USERIDS/CLIENT7.ID"), old) << int(c.call);
+    EXPECT_EQ(Listing("USERIDS"), V{"CLIENT7.ID"}) << int(c.call);
+  }
+}
+
+TEST_F(TextFiles, WriterDroppedWithoutCloseRemovesItsTemporaryFile) {
+  MakeFile("KEEP.ID", "OLD\r\n");
+  try {
+    TextWriter w("D:\\KEEP.ID");
+    w.WriteLine("HALF");
+    throw std::runtime_error("user code failed halfway");
+  } catch (const std::runtime_error&) {
+  }
+  EXPECT_EQ(Listing(), V{"KEEP.ID"});
+  EXPECT_EQ(Contents("KEEP.ID"), "OLD\r\n");
+}
+
+TEST_F(TextFiles, RunErrorCodesOfOpening) {
+  MakeDir("USERIDS");
+  MakeDir("LOCKED");
+  MakeFile("USERIDS/A.ID");
+  struct Case {
+    std::function<void()> op;
+    int code;
+    const char* what;
+  } cases[] = {
+      {[] { TextWriter("D:\\NOPE\\A.ID"); }, 3, "write into a missing directory"},
+      {[] { TextReader("D:\\NOPE\\A.ID"); }, 3, "read from a missing directory"},
+      {[] { TextReader("D:\\USERIDS\\B.ID"); }, 2, "read a missing file"},
+      {[] { TextReader("D:\\USERIDS"); }, 5, "read a directory"},
+      {[] { TextWriter("D:\\USERIDS"); }, 5, "write over a directory"},
+      {[] { TextWriter("D:\\USERIDS\\A.ID\\X"); }, 3, "a file used as a directory"},
+      {[] { TextWriter("Q:\\A.ID"); }, 15, "a drive that does not exist"},
+      {[] { TextReader(""); }, 2, "no name"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CodeOf(c.op), c.code) << c.what;
+
+  // A directory we may not write in: root ignores permission bits, so the host refuses.
+  FailingHost host(FailingHost::Call::Create, EACCES);
+  ScopedHost use(host);
+  try {
+    TextWriter w("D:\\LOCKED\\A.ID");
+    ADD_FAILURE() << "created a file in a locked directory";
+  } catch (const RunError& e) {
+    EXPECT_EQ(e.Code, 5);
+    EXPECT_EQ(RunErrorMessage(e), "Runtime error 005: file access denied: D:\\LOCKED\\A.ID");
+  }
+}
+
+TEST_F(TextFiles, DirectoryWithoutWritePermission) {
+  if (geteuid() == 0) GTEST_SKIP() << "root writes into any directory";
+  MakeDir("LOCKED");
+  ASSERT_EQ(chmod(Native("LOCKED").c_str(), 0555), 0);
+  EXPECT_EQ(CodeOf([] { TextWriter("D:\\LOCKED\\A.ID"); }), 5);
+  chmod(Native("LOCKED").c_str(), 0755);
+}
+
+TEST_F(TextFiles, ReadErrorIsRunError100) {
+  MakeFile("A.ID", "X\r\n");
+  TextReader reader("D:\\A.ID");
+  FailingHost host(FailingHost::Call::Read, EIO);
+  ScopedHost use(host);
+  std::string line;
+  EXPECT_EQ(CodeOf([&] { reader.ReadLine(line); }), 100);
+}
+
+TEST_F(TextFiles, OverLimitWriteFailsWithEfbigInsteadOfASignal) {
+  MakeFile("BIG.DLD", "OLD\r\n");
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    IgnoreFileSizeSignal();
+    struct rlimit lim {
+      1000, 1000
+    };
+    setrlimit(RLIMIT_FSIZE, &lim);
+    int code = CodeOf([] {
+      TextWriter w("D:\\BIG.DLD");
+      for (int i = 0; i < 100000; ++i) w.WriteLine("0123456789");
+      w.Close();
+    });
+    _exit(code);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 101);
+  EXPECT_EQ(Contents("BIG.DLD"), "OLD\r\n");
+  EXPECT_EQ(Listing(), V{"BIG.DLD"});
+}
