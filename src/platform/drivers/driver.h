@@ -15,7 +15,7 @@ struct TRawInput {
   int16_t X = 0;         // Mouse, Wheel: screen cell
   int16_t Y = 0;
   uint8_t Buttons = 0;   // Mouse: buttons held after this report: 1 left, 2 right, 4 middle
-  int8_t Wheel = 0;      // Wheel: -1 up, +1 down
+  int8_t WheelDelta = 0;  // Wheel: -1 up, +1 down
   int Signal = 0;        // Terminate: the signal that asked us to end
 };
 

@@ -1,0 +1,622 @@
+#include "platform/menus.h"
+
+#include <algorithm>
+
+#include "platform/group.h"
+
+TMenuItem* NewItem(std::string name, std::string param, uint16_t keyCode, uint16_t command,
+                   uint16_t helpCtx, TMenuItem* next) {
+  auto* p = new TMenuItem;
+  p->Name = std::move(name);
+  p->Param = std::move(param);
+  p->KeyCode = keyCode;
+  p->Command = command;
+  p->HelpCtx = helpCtx;
+  p->Disabled = !TView::CommandEnabled(command);
+  p->Next = next;
+  return p;
+}
+
+TMenuItem* NewSubMenu(std::string name, uint16_t helpCtx, TMenu* subMenu, TMenuItem* next) {
+  auto* p = new TMenuItem;
+  p->Name = std::move(name);
+  p->HelpCtx = helpCtx;
+  p->SubMenu = subMenu;
+  p->Next = next;
+  return p;
+}
+
+TMenuItem* NewLine(TMenuItem* next) {
+  auto* p = new TMenuItem;
+  p->Next = next;
+  return p;
+}
+
+TMenu* NewMenu(TMenuItem* items) {
+  auto* m = new TMenu;
+  m->Items = items;
+  m->Default = items;
+  return m;
+}
+
+void DisposeMenu(TMenu* menu) {
+  if (!menu) return;
+  for (TMenuItem* p = menu->Items; p;) {
+    TMenuItem* next = p->Next;
+    DisposeMenu(p->SubMenu);
+    delete p;
+    p = next;
+  }
+  delete menu;
+}
+
+namespace {
+bool Selectable(const TMenuItem* p) { return p && !p->IsLine(); }
+
+TMenuItem* StepItem(TMenu* menu, TMenuItem* current, bool forwards) {
+  std::vector<TMenuItem*> items;
+  for (TMenuItem* p = menu->Items; p; p = p->Next) items.push_back(p);
+  if (items.empty()) return nullptr;
+  int n = static_cast<int>(items.size());
+  int i = static_cast<int>(std::find(items.begin(), items.end(), current) - items.begin());
+  if (i >= n) i = forwards ? n - 1 : 0;
+  for (int k = 0; k < n; ++k) {
+    i = forwards ? (i + 1) % n : (i - 1 + n) % n;
+    if (Selectable(items[i])) return items[i];
+  }
+  return current;
+}
+
+TMenuItem* EdgeItem(TMenu* menu, bool first) {
+  TMenuItem* found = nullptr;
+  for (TMenuItem* p = menu->Items; p; p = p->Next)
+    if (Selectable(p)) {
+      found = p;
+      if (first) break;
+    }
+  return found;
+}
+}  // namespace
+
+TMenuView::TMenuView(const TRect& bounds, TMenu* menu, TMenuView* parent)
+    : TView(bounds), ParentMenu(parent), Menu(menu) {
+  EventMask |= evBroadcast;
+}
+
+TPalette TMenuView::GetPalette() const { return TPalette("\x02\x03\x04\x05\x06\x07", 6); }
+
+TMenuItem* TMenuView::FindItem(char c) const {
+  if (!Menu || c == 0) return nullptr;
+  c = UpCase(c);
+  for (TMenuItem* p = Menu->Items; p; p = p->Next)
+    if (Selectable(p) && ::HotKey(p->Name) == c) return p;
+  return nullptr;
+}
+
+TMenuItem* TMenuView::HotKey(uint16_t keyCode) const {
+  if (keyCode == 0 || !Menu) return nullptr;
+  std::function<TMenuItem*(TMenu*)> find = [&](TMenu* m) -> TMenuItem* {
+    for (TMenuItem* p = m->Items; p; p = p->Next) {
+      if (p->SubMenu) {
+        if (TMenuItem* q = find(p->SubMenu)) return q;
+      } else if (!p->IsLine() && !p->Disabled && p->KeyCode == keyCode) {
+        return p;
+      }
+    }
+    return nullptr;
+  };
+  return find(Menu);
+}
+
+TMenuItem* TMenuView::ItemAt(TPoint local) const {
+  if (!Menu) return nullptr;
+  for (TMenuItem* p = Menu->Items; p; p = p->Next)
+    if (GetItemRect(p).Contains(local)) return Selectable(p) ? p : nullptr;
+  return nullptr;
+}
+
+uint16_t TMenuView::GetHelpCtx() {
+  TMenuView* c = this;
+  while (c && (!c->Current || c->Current->HelpCtx == hcNoContext || c->Current->IsLine()))
+    c = c->ParentMenu;
+  return c ? c->Current->HelpCtx : uint16_t{hcNoContext};
+}
+
+TRect TMenuView::SubMenuBounds(const TMenuItem* item, TMenu* sub) const {
+  TPoint s = TMenuBox::SizeFor(sub);
+  TRect r = GetItemRect(item);
+  TPoint p;
+  if (IsBar()) {
+    p = {Origin.x + r.a.x - 1, Origin.y + 1};
+  } else {
+    p = {Origin.x + r.b.x - 1, Origin.y + r.a.y};
+  }
+  TPoint limit = Owner ? Owner->Size : TPoint{p.x + s.x, p.y + s.y};
+  if (p.x + s.x > limit.x) p.x = limit.x - s.x;
+  if (p.y + s.y > limit.y) p.y = limit.y - s.y;
+  p.x = std::max(p.x, 0);
+  p.y = std::max(p.y, 0);
+  return TRect(p, p + s);
+}
+
+uint16_t TMenuView::Execute() {
+  uint16_t result = 0;
+  bool autoSelect = openAtStart_;
+  openAtStart_ = false;
+  if (!Menu) return 0;
+  if (!Current) Current = Selectable(Menu->Default) ? Menu->Default : EdgeItem(Menu, true);
+  DrawView();
+  bool done = false;
+  while (!done) {
+    bool open = false;
+    TMenuItem* before = Current;
+    TEvent e;
+    GetEvent(e);
+    switch (e.What) {
+      case evMouseDown:
+      case evMouseMove:
+      case evMouseUp:
+      case evMouseAuto:
+        if (MouseInView(e.Mouse.Where)) {
+          TMenuItem* item = ItemAt(MakeLocal(e.Mouse.Where));
+          if (e.What == evMouseUp) {
+            if (item) {
+              Current = item;
+              if (item->SubMenu) {
+                open = !IsBar();
+              } else if (!item->Disabled) {
+                result = item->Command;
+                done = true;
+              }
+            }
+          } else if (e.What == evMouseDown || e.Mouse.Buttons != 0) {
+            if (item) {
+              Current = item;
+              if (IsBar() && item->SubMenu) open = true;
+            }
+          }
+        } else if (ParentMenu && ParentMenu->MouseInView(e.Mouse.Where) &&
+                   (e.What == evMouseDown || e.Mouse.Buttons != 0)) {
+          TMenuItem* parentItem = ParentMenu->ItemAt(ParentMenu->MakeLocal(e.Mouse.Where));
+          if (e.What == evMouseDown && parentItem == ParentMenu->Current) {
+            ParentMenu->closeAll_ = true;  // a second click on the open item closes the menu
+            done = true;
+          } else if (parentItem != ParentMenu->Current || e.What == evMouseDown) {
+            PutEvent(e);
+            done = true;
+          }
+        } else if (e.What == evMouseDown) {
+          if (ParentMenu) PutEvent(e);  // every level closes
+          done = true;
+        }
+        break;
+      case evKeyDown: {
+        uint16_t key = CtrlToArrow(e.KeyDown.KeyCode);
+        switch (key) {
+          case kbUp:
+          case kbDown:
+            if (!IsBar())
+              Current = StepItem(Menu, Current, key == kbDown);
+            else if (key == kbDown)
+              open = true;
+            break;
+          case kbLeft:
+          case kbRight:
+            if (IsBar()) {
+              Current = StepItem(Menu, Current, key == kbRight);
+              open = autoSelect;
+            } else if (ParentMenu && ParentMenu->IsBar()) {
+              PutEvent(e);
+              done = true;
+            }
+            break;
+          case kbHome:
+          case kbEnd:
+            if (!IsBar()) Current = EdgeItem(Menu, key == kbHome);
+            break;
+          case kbEnter:
+            if (Current) {
+              if (Current->SubMenu) {
+                open = true;
+              } else if (!Current->Disabled) {
+                result = Current->Command;
+                done = true;
+              }
+            }
+            break;
+          case kbEsc:
+            done = true;
+            if (ParentMenu && ParentMenu->IsBar()) PutEvent(e);
+            break;
+          default: {
+            TMenuItem* item = nullptr;
+            char c = static_cast<char>(e.KeyDown.CharCode());
+            char alt = GetAltChar(e.KeyDown.KeyCode);
+            if (c != 0 && static_cast<uint8_t>(c) >= ' ') {
+              item = FindItem(c);
+            } else if (alt != 0) {
+              if (IsBar()) {
+                item = FindItem(alt);
+              } else if (ParentMenu && ParentMenu->IsBar() && ParentMenu->FindItem(alt)) {
+                PutEvent(e);
+                done = true;
+                break;
+              }
+            }
+            if (item) {
+              Current = item;
+              if (item->SubMenu) {
+                open = true;
+              } else if (!item->Disabled) {
+                result = item->Command;
+                done = true;
+              }
+            } else {
+              TMenuView* top = this;
+              while (top->ParentMenu) top = top->ParentMenu;
+              if (TMenuItem* hk = top->HotKey(e.KeyDown.KeyCode)) {
+                result = hk->Command;
+                done = true;
+              }
+            }
+          }
+        }
+        break;
+      }
+      case evCommand:
+        if (e.Message.Command == cmMenu) {
+          if (ParentMenu) PutEvent(e);
+          done = true;
+        } else {
+          PutEvent(e);  // a command from the status line closes the menus and runs at the top
+          done = true;
+        }
+        break;
+      default:
+        break;
+    }
+    if (Current != before) DrawView();
+    if (!done && open && Current && Current->SubMenu && Owner) {
+      TMenuBox box(SubMenuBounds(Current, Current->SubMenu), Current->SubMenu, this);
+      uint16_t r = Owner->ExecView(&box);
+      autoSelect = true;
+      if (closeAll_) {
+        closeAll_ = false;
+        done = true;
+      } else if (r != 0) {
+        result = r;
+        done = true;
+      }
+      DrawView();
+    }
+  }
+  if (Current) {
+    Menu->Default = Current;
+    if (IsBar()) Current = nullptr;
+  }
+  DrawView();
+  return result;
+}
+
+void TMenuView::DoSelect(TEvent& event) {
+  if (event.What == evCommand) {
+    openAtStart_ = false;
+  } else {
+    openAtStart_ = true;
+    PutEvent(event);
+  }
+  uint16_t cmd = Owner ? Owner->ExecView(this) : 0;
+  if (cmd != 0 && CommandEnabled(cmd)) {
+    TEvent e;
+    e.What = evCommand;
+    e.Message.Command = cmd;
+    e.Message.InfoPtr = nullptr;
+    PutEvent(e);
+  }
+  ClearEvent(event);
+}
+
+void TMenuView::UpdateDisabled(TMenu* menu) {
+  bool changed = false;
+  std::function<void(TMenu*)> walk = [&](TMenu* m) {
+    for (TMenuItem* p = m->Items; p; p = p->Next) {
+      if (p->SubMenu) {
+        walk(p->SubMenu);
+      } else if (!p->IsLine()) {
+        bool disabled = !CommandEnabled(p->Command);
+        if (disabled != p->Disabled) {
+          p->Disabled = disabled;
+          changed = true;
+        }
+      }
+    }
+  };
+  walk(menu);
+  if (changed) DrawView();
+}
+
+void TMenuView::HandleEvent(TEvent& event) {
+  if (!Menu) return;
+  switch (event.What) {
+    case evMouseDown:
+      DoSelect(event);
+      break;
+    case evKeyDown:
+      if (FindItem(GetAltChar(event.KeyDown.KeyCode))) {
+        DoSelect(event);
+      } else if (TMenuItem* p = HotKey(event.KeyDown.KeyCode)) {
+        if (CommandEnabled(p->Command)) {
+          event.What = evCommand;
+          event.Message.Command = p->Command;
+          event.Message.InfoPtr = nullptr;
+          PutEvent(event);
+          ClearEvent(event);
+        }
+      }
+      break;
+    case evCommand:
+      if (event.Message.Command == cmMenu) DoSelect(event);
+      break;
+    case evBroadcast:
+      if (event.Message.Command == cmCommandSetChanged) UpdateDisabled(Menu);
+      break;
+    default:
+      break;
+  }
+}
+
+TMenuBar::TMenuBar(const TRect& bounds, TMenu* menu) : TMenuView(bounds, menu, nullptr) {
+  GrowMode = gfGrowHiX;
+  Options |= ofPreProcess;
+}
+
+TMenuBar::~TMenuBar() { DisposeMenu(Menu); }
+
+TRect TMenuBar::GetItemRect(const TMenuItem* item) const {
+  int x = 1;
+  for (TMenuItem* p = Menu ? Menu->Items : nullptr; p; p = p->Next) {
+    int w = CStrLen(p->Name) + 2;
+    if (p == item) return TRect(x, 0, x + w, 1);
+    x += w;
+  }
+  return TRect(0, 0, 0, 0);
+}
+
+void TMenuBar::Draw() {
+  uint16_t cNormal = GetColor(uint16_t{0x0301});
+  uint16_t cSelect = GetColor(uint16_t{0x0604});
+  uint16_t cNormDisabled = GetColor(uint16_t{0x0202});
+  uint16_t cSelDisabled = GetColor(uint16_t{0x0505});
+  TDrawBuffer b(Size.x);
+  b.MoveChar(0, ' ', static_cast<uint8_t>(cNormal & 0xFF), Size.x);
+  int x = 1;
+  for (TMenuItem* p = Menu ? Menu->Items : nullptr; p; p = p->Next) {
+    int l = CStrLen(p->Name);
+    if (x + l + 2 > Size.x) break;
+    uint16_t color = p->Disabled ? (p == Current ? cSelDisabled : cNormDisabled)
+                                 : (p == Current ? cSelect : cNormal);
+    b.MoveChar(x, ' ', static_cast<uint8_t>(color & 0xFF), 1);
+    b.MoveCStr(x + 1, p->Name, color);
+    b.MoveChar(x + l + 1, ' ', static_cast<uint8_t>(color & 0xFF), 1);
+    x += l + 2;
+  }
+  WriteLine(0, 0, Size.x, 1, b);
+}
+
+TMenuBox::TMenuBox(const TRect& bounds, TMenu* menu, TMenuView* parent)
+    : TMenuView(bounds, menu, parent) {
+  State |= sfShadow;
+  Options |= ofPreProcess;
+}
+
+TPoint TMenuBox::SizeFor(const TMenu* menu) {
+  int w = 10, h = 2;
+  for (TMenuItem* p = menu ? menu->Items : nullptr; p; p = p->Next) {
+    if (!p->IsLine()) {
+      int l = CStrLen(p->Name) + 6;
+      if (p->SubMenu)
+        l += 3;
+      else if (!p->Param.empty())
+        l += CStrLen(p->Param) + 2;
+      w = std::max(w, l);
+    }
+    ++h;
+  }
+  return {w, h};
+}
+
+TRect TMenuBox::GetItemRect(const TMenuItem* item) const {
+  int y = 1;
+  for (TMenuItem* p = Menu ? Menu->Items : nullptr; p; p = p->Next, ++y)
+    if (p == item) return TRect(2, y, Size.x - 2, y + 1);
+  return TRect(0, 0, 0, 0);
+}
+
+void TMenuBox::Draw() {
+  uint16_t cNormal = GetColor(uint16_t{0x0301});
+  uint16_t cSelect = GetColor(uint16_t{0x0604});
+  uint16_t cNormDisabled = GetColor(uint16_t{0x0202});
+  uint16_t cSelDisabled = GetColor(uint16_t{0x0505});
+  uint8_t frame = static_cast<uint8_t>(cNormal & 0xFF);
+  int w = Size.x;
+  TDrawBuffer b(w);
+  auto frameRow = [&](char l, char m, char r) {
+    b.MoveChar(0, ' ', frame, w);
+    b.MoveChar(1, m, frame, w - 2);
+    b.PutChar(1, l);
+    b.PutChar(w - 2, r);
+  };
+  frameRow('\xDA', '\xC4', '\xBF');
+  WriteLine(0, 0, w, 1, b);
+  int y = 1;
+  for (TMenuItem* p = Menu ? Menu->Items : nullptr; p; p = p->Next, ++y) {
+    if (p->IsLine()) {
+      frameRow('\xC3', '\xC4', '\xB4');
+    } else {
+      uint16_t color = p->Disabled ? (p == Current ? cSelDisabled : cNormDisabled)
+                                   : (p == Current ? cSelect : cNormal);
+      frameRow('\xB3', ' ', '\xB3');
+      b.MoveChar(2, ' ', static_cast<uint8_t>(color & 0xFF), w - 4);
+      b.MoveCStr(3, p->Name, color);
+      if (p->SubMenu) {
+        b.PutChar(w - 4, '\x10');
+      } else if (!p->Param.empty()) {
+        b.MoveStr(w - 3 - CStrLen(p->Param), p->Param, static_cast<uint8_t>(color & 0xFF));
+      }
+    }
+    WriteLine(0, y, w, 1, b);
+  }
+  frameRow('\xC0', '\xC4', '\xD9');
+  WriteLine(0, Size.y - 1, w, 1, b);
+}
+
+TStatusItem* NewStatusKey(std::string text, uint16_t keyCode, uint16_t command, TStatusItem* next) {
+  auto* p = new TStatusItem;
+  p->Text = std::move(text);
+  p->KeyCode = keyCode;
+  p->Command = command;
+  p->Next = next;
+  return p;
+}
+
+TStatusDef* NewStatusDef(uint16_t min, uint16_t max, TStatusItem* items, TStatusDef* next) {
+  auto* d = new TStatusDef;
+  d->Min = min;
+  d->Max = max;
+  d->Items = items;
+  d->Next = next;
+  return d;
+}
+
+TStatusLine::TStatusLine(const TRect& bounds, TStatusDef* defs) : TView(bounds), Defs(defs) {
+  Options |= ofPreProcess;
+  EventMask |= evBroadcast;
+  GrowMode = gfGrowLoY | gfGrowHiX | gfGrowHiY;
+  helpCtx_ = hcNoContext;
+  FindItems();
+}
+
+TStatusLine::~TStatusLine() {
+  for (TStatusDef* d = Defs; d;) {
+    for (TStatusItem* i = d->Items; i;) {
+      TStatusItem* n = i->Next;
+      delete i;
+      i = n;
+    }
+    TStatusDef* n = d->Next;
+    delete d;
+    d = n;
+  }
+}
+
+TPalette TStatusLine::GetPalette() const { return TPalette("\x02\x03\x04\x05\x06\x07", 6); }
+
+std::string TStatusLine::Hint(uint16_t helpCtx) {
+  (void)helpCtx;
+  return {};
+}
+
+void TStatusLine::FindItems() {
+  TStatusDef* p = Defs;
+  while (p && (helpCtx_ < p->Min || helpCtx_ > p->Max)) p = p->Next;
+  Items = p ? p->Items : nullptr;
+}
+
+void TStatusLine::Update() {
+  TView* p = TopView();
+  uint16_t h = p ? p->GetHelpCtx() : uint16_t{hcNoContext};
+  if (h != helpCtx_) {
+    helpCtx_ = h;
+    FindItems();
+    DrawView();
+  }
+}
+
+void TStatusLine::Draw() { DrawSelect(selected_); }
+
+void TStatusLine::DrawSelect(const TStatusItem* selected) {
+  uint16_t cNormal = GetColor(uint16_t{0x0301});
+  uint16_t cSelect = GetColor(uint16_t{0x0604});
+  uint16_t cNormDisabled = GetColor(uint16_t{0x0202});
+  uint16_t cSelDisabled = GetColor(uint16_t{0x0505});
+  TDrawBuffer b(Size.x);
+  b.MoveChar(0, ' ', static_cast<uint8_t>(cNormal & 0xFF), Size.x);
+  int i = 0;
+  for (TStatusItem* t = Items; t; t = t->Next) {
+    if (t->Text.empty()) continue;
+    int l = CStrLen(t->Text);
+    if (i + l < Size.x) {
+      uint16_t color = CommandEnabled(t->Command) ? (t == selected ? cSelect : cNormal)
+                                                  : (t == selected ? cSelDisabled : cNormDisabled);
+      b.MoveChar(i, ' ', static_cast<uint8_t>(color & 0xFF), 1);
+      b.MoveCStr(i + 1, t->Text, color);
+      b.MoveChar(i + l + 1, ' ', static_cast<uint8_t>(color & 0xFF), 1);
+    }
+    i += l + 2;
+  }
+  if (i < Size.x - 2) {
+    std::string hint = Hint(helpCtx_);
+    if (!hint.empty()) {
+      b.MoveStr(i, "\xB3 ", static_cast<uint8_t>(cNormal & 0xFF));
+      b.MoveStr(i + 2, hint, static_cast<uint8_t>(cNormal & 0xFF));
+    }
+  }
+  WriteLine(0, 0, Size.x, 1, b);
+}
+
+TStatusItem* TStatusLine::ItemMouseIsIn(TPoint mouse) const {
+  if (mouse.y != 0) return nullptr;
+  int i = 0;
+  for (TStatusItem* t = Items; t; t = t->Next) {
+    if (t->Text.empty()) continue;
+    int k = i + CStrLen(t->Text) + 2;
+    if (mouse.x >= i && mouse.x < k) return t;
+    i = k;
+  }
+  return nullptr;
+}
+
+void TStatusLine::HandleEvent(TEvent& event) {
+  TView::HandleEvent(event);
+  switch (event.What) {
+    case evMouseDown: {
+      TStatusItem* t = nullptr;
+      selected_ = nullptr;
+      do {
+        TPoint mouse = MakeLocal(event.Mouse.Where);
+        TStatusItem* u = ItemMouseIsIn(mouse);
+        if (u != t) {
+          t = u;
+          selected_ = t;
+          DrawView();
+        }
+      } while (MouseEvent(event, evMouseMove));
+      selected_ = nullptr;
+      if (t && CommandEnabled(t->Command)) {
+        TEvent e;
+        e.What = evCommand;
+        e.Message.Command = t->Command;
+        e.Message.InfoPtr = nullptr;
+        PutEvent(e);
+      }
+      ClearEvent(event);
+      DrawView();
+      break;
+    }
+    case evKeyDown:
+      for (TStatusItem* t = Items; t; t = t->Next) {
+        if (t->KeyCode != 0 && event.KeyDown.KeyCode == t->KeyCode && CommandEnabled(t->Command)) {
+          event.What = evCommand;
+          event.Message.Command = t->Command;
+          event.Message.InfoPtr = nullptr;
+          return;
+        }
+      }
+      break;
+    case evBroadcast:
+      if (event.Message.Command == cmCommandSetChanged) DrawView();
+      break;
+    default:
+      break;
+  }
+}

@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "framework_fixture.h"
+
+namespace {
+
+// A view that records what reaches it.
+struct Probe : TView {
+  Probe(const TRect& r, std::string name, std::vector<std::string>* log, uint16_t options = 0)
+      : TView(r), name_(std::move(name)), log_(log) {
+    Options |= options;
+    EventMask |= evBroadcast;
+  }
+  void HandleEvent(TEvent& e) override {
+    if (e.What == evKeyDown) log_->push_back(name_);
+    TView::HandleEvent(e);
+  }
+  std::string name_;
+  std::vector<std::string>* log_;
+};
+
+TEST(ViewTree, KeysRunPreProcessFocusedThenPostProcess) {
+  HeadlessApp h;
+  std::vector<std::string> log;
+  TGroup g(TRect(0, 0, 20, 10));
+  g.Insert(new Probe(TRect(0, 0, 1, 1), "post", &log, ofPostProcess));
+  g.Insert(new Probe(TRect(0, 0, 1, 1), "focused", &log, ofSelectable));
+  g.Insert(new Probe(TRect(0, 0, 1, 1), "pre", &log, ofPreProcess));
+  TEvent e;
+  e.What = evKeyDown;
+  e.KeyDown.KeyCode = 'a';
+  g.HandleEvent(e);
+  EXPECT_EQ(log, (std::vector<std::string>{"pre", "focused", "post"}));
+}
+
+TEST(ViewTree, LastSelectableInsertedIsCurrentAndTabFollowsInsertionOrder) {
+  HeadlessApp h;
+  TDialog d(TRect(0, 0, 30, 10), "T");
+  auto* a = new TView(TRect(1, 1, 5, 2));
+  auto* b = new TView(TRect(1, 2, 5, 3));
+  auto* c = new TView(TRect(1, 3, 5, 4));
+  for (TView* v : {a, b, c}) {
+    v->Options |= ofSelectable;
+    d.Insert(v);
+  }
+  EXPECT_EQ(d.Current, c);
+  d.SelectNext(true);
+  EXPECT_EQ(d.Current, a);  // wraps to the first inserted
+  d.SelectNext(true);
+  EXPECT_EQ(d.Current, b);
+  b->SetState(sfDisabled, true);
+  d.SelectNext(false);
+  EXPECT_EQ(d.Current, a);
+  d.SelectNext(true);
+  EXPECT_EQ(d.Current, c);  // skips the disabled view
+}
+
+TEST(ViewTree, CentredDialogSitsInTheMiddleOfTheDesktop) {
+  HeadlessApp h;
+  TDialog d(TRect(0, 0, 30, 9), "SAVE ?");
+  d.Options |= ofCentered;
+  h.driver.Then([&] {
+    EXPECT_EQ(d.Origin, (TPoint{25, 7}));  // desktop is 80x23 below the menu bar
+    EXPECT_EQ(h.driver.Row(8).substr(25, 30),
+              "\xC9\xCD[\xFE]\xCD\xCD\xCD\xCD\xCD\xCD SAVE ? "
+              "\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBB");
+  });
+  h.driver.Key(kbEsc);
+  EXPECT_EQ(TProgram::DeskTop->ExecView(&d), cmCancel);
+  EXPECT_FALSE(TProgram::DeskTop->Has(&d));
+}
+
+TEST(ViewTree, DialogEndings) {
+  struct Case {
+    const char* name;
+    std::function<void(TMemoryDriver&)> script;
+    uint16_t expected;
+  };
+  std::vector<Case> cases = {
+      {"Esc", [](TMemoryDriver& d) { d.Key(kbEsc); }, cmCancel},
+      {"close box", [](TMemoryDriver& d) { d.Click(25 + 3, 7 + 1); }, cmCancel},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    HeadlessApp h;
+    TDialog d(TRect(0, 0, 30, 9), "X");
+    d.Options |= ofCentered;
+    c.script(h.driver);
+    EXPECT_EQ(TProgram::DeskTop->ExecView(&d), c.expected);
+  }
+}
+
+TEST(ViewTree, ShadowDarkensTwoColumnsRightAndOneRowBelow) {
+  HeadlessApp h;
+  auto* w = new TWindow(TRect(10, 5, 20, 10), "", wnNoNumber);
+  TProgram::DeskTop->Insert(w);
+  h.Show();
+  // Window occupies desktop rows 5..9 (screen 6..10), columns 10..19.
+  EXPECT_EQ(h.driver.AttrAt(20, 7), ShadowAttr);
+  EXPECT_EQ(h.driver.AttrAt(21, 7), ShadowAttr);
+  EXPECT_NE(h.driver.AttrAt(20, 6), ShadowAttr);  // the first row has no shadow
+  EXPECT_EQ(h.driver.AttrAt(12, 11), ShadowAttr);
+  EXPECT_NE(h.driver.AttrAt(11, 11), ShadowAttr);
+  EXPECT_EQ(h.driver.CharAt(21, 7), 0xB0);  // the desktop pattern stays
+}
+
+TEST(ViewTree, GetColorGivesTheErrorAttribute) {
+  HeadlessApp h;
+  struct P : TView {
+    using TView::TView;
+    TPalette GetPalette() const override { return TPalette("\x01\x00\x50", 3); }
+  };
+  P v(TRect(0, 0, 1, 1));
+  TProgram::DeskTop->Insert(&v);
+  EXPECT_EQ(v.GetColor(uint8_t{1}), 0x71);       // through the desktop to the background colour
+  EXPECT_EQ(v.GetColor(uint8_t{0}), ErrorAttr);  // index 0
+  EXPECT_EQ(v.GetColor(uint8_t{2}), ErrorAttr);  // maps to 0
+  EXPECT_EQ(v.GetColor(uint8_t{4}), ErrorAttr);  // past the end
+  EXPECT_EQ(v.GetColor(uint8_t{3}), ErrorAttr);  // past the application palette
+  TProgram::DeskTop->Remove(&v);
+}
+
+TEST(ViewTree, ScriptRunningOutInsideAModalLoopFailsLoudly) {
+  HeadlessApp h;
+  TDialog d(TRect(0, 0, 30, 9), "X");
+  EXPECT_THROW(TProgram::DeskTop->ExecView(&d), ScriptExhausted);
+}
+
+TEST(ViewTree, EveryViewOfATreeIsDestroyedOnce) {
+  static int alive = 0;
+  struct Counted : TView {
+    explicit Counted(const TRect& r) : TView(r) { ++alive; }
+    ~Counted() override { --alive; }
+  };
+  {
+    HeadlessApp h;
+    auto* outer = new TGroup(TRect(0, 0, 10, 10));
+    auto* inner = new TGroup(TRect(0, 0, 5, 5));
+    inner->Insert(new Counted(TRect(0, 0, 1, 1)));
+    inner->Insert(new Counted(TRect(1, 0, 2, 1)));
+    outer->Insert(inner);
+    outer->Insert(new Counted(TRect(0, 0, 1, 1)));
+    TProgram::DeskTop->Insert(outer);
+    EXPECT_EQ(alive, 3);
+  }
+  EXPECT_EQ(alive, 0);
+}
+
+}  // namespace
