@@ -1,0 +1,496 @@
+#include "platform/drivers/key_decoder.h"
+
+#include <algorithm>
+#include <array>
+
+#include "dos/cp437.h"
+
+namespace {
+
+constexpr char Esc = 0x1B;
+constexpr size_t MaxSequence = 64;  // longer than any key or mouse report; more is garbage
+
+// US keyboard scan codes of the printable ASCII characters (shifted ones share the key).
+constexpr std::array<uint8_t, 128> MakeScanCodes() {
+  std::array<uint8_t, 128> s{};
+  auto row = [&s](const char* keys, const char* shifted, uint8_t first) {
+    for (int i = 0; keys[i]; ++i) {
+      s[static_cast<uint8_t>(keys[i])] = static_cast<uint8_t>(first + i);
+      s[static_cast<uint8_t>(shifted[i])] = static_cast<uint8_t>(first + i);
+    }
+  };
+  row("1234567890-=", "!@#$%^&*()_+", 0x02);
+  row("qwertyuiop[]", "QWERTYUIOP{}", 0x10);
+  row("asdfghjkl;'`", "ASDFGHJKL:\"~", 0x1E);
+  row("\\zxcvbnm,./", "|ZXCVBNM<>?", 0x2B);
+  s[' '] = 0x39;
+  return s;
+}
+constexpr std::array<uint8_t, 128> ScanCodes = MakeScanCodes();
+
+enum Modifier : unsigned { ModShift = 1, ModAlt = 2, ModCtrl = 4 };
+
+// The gray keys and function keys, with their modified forms (0: as unmodified).
+enum class Named { Up, Down, Left, Right, Home, End, PgUp, PgDn, Ins, Del, F1 };
+
+uint16_t NamedCode(Named key, int fn, unsigned mods) {
+  if (key == Named::F1) {  // fn 0..9
+    if (fn < 0 || fn > 9) return 0;
+    if (mods & ModAlt) return static_cast<uint16_t>((0x68 + fn) << 8);
+    if (mods & ModCtrl) return static_cast<uint16_t>((0x5E + fn) << 8);
+    if (mods & ModShift) return static_cast<uint16_t>((0x54 + fn) << 8);
+    return static_cast<uint16_t>((0x3B + fn) << 8);
+  }
+  struct Codes {
+    uint16_t Plain, Ctrl;
+  };
+  static constexpr Codes table[] = {
+      {0x4800, 0},      {0x5000, 0},      {0x4B00, 0x7300}, {0x4D00, 0x7400}, {0x4700, 0x7700},
+      {0x4F00, 0x7500}, {0x4900, 0x8400}, {0x5100, 0x7600}, {0x5200, 0},      {0x5300, 0},
+  };
+  const Codes& c = table[static_cast<int>(key)];
+  if ((mods & ModCtrl) && c.Ctrl) return c.Ctrl;
+  return c.Plain;
+}
+
+// xterm's modifier parameter: 1 + (shift 1, alt 2, ctrl 4, meta 8).
+unsigned ModsFromParam(int p) { return p > 1 ? static_cast<unsigned>(p - 1) & 7u : 0u; }
+
+void SetKey(TRawInput& out, uint16_t code) {
+  out = TRawInput{};
+  out.What = TRawInput::Key;
+  out.KeyCode = code;
+}
+
+// Splits "1;5" into numbers; empty fields are -1. False when anything but digits and ';'.
+bool ParseParams(std::string_view p, std::vector<int>& nums) {
+  nums.assign(1, -1);
+  for (char c : p) {
+    if (c == ';') {
+      nums.push_back(-1);
+    } else if (c >= '0' && c <= '9') {
+      int& n = nums.back();
+      n = n < 0 ? c - '0' : std::min(n * 10 + (c - '0'), 100000);
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+int Param(const std::vector<int>& nums, size_t i, int dflt) {
+  return i < nums.size() && nums[i] >= 0 ? nums[i] : dflt;
+}
+
+}  // namespace
+
+uint16_t KeyCodeForChar(uint8_t c) {
+  switch (c) {
+    case 0x08:
+    case 0x7F:
+      return 0x0E08;
+    case 0x09:
+      return 0x0F09;
+    case 0x0A:
+      return 0x1C0A;
+    case 0x0D:
+      return 0x1C0D;
+    case 0x1B:
+      return 0x011B;
+    case 0x1C:
+      return 0x2B1C;
+    case 0x1D:
+      return 0x1B1D;
+    case 0x1E:
+      return 0x071E;
+    case 0x1F:
+      return 0x0C1F;
+    case 0x00:
+      return 0;
+  }
+  if (c <= 0x1A) return static_cast<uint16_t>(ScanCodes['a' + c - 1] << 8 | c);
+  if (c < 0x80) return static_cast<uint16_t>(ScanCodes[c] << 8 | c);
+  return c;  // other CP437 characters come from no key of their own
+}
+
+uint16_t AltKeyCodeForChar(uint8_t c) {
+  if (c == ' ') return 0x0200;
+  if (c >= 0x80) return 0;
+  uint8_t scan = ScanCodes[c];
+  if (scan == 0) return 0;
+  if (scan >= 0x02 && scan <= 0x0D) return static_cast<uint16_t>((scan + 0x76) << 8);  // digit row
+  return static_cast<uint16_t>(scan << 8);
+}
+
+void TKeyDecoder::AddSequence(std::string_view bytes, uint16_t keyCode) {
+  if (bytes.size() < 2 || bytes[0] != Esc || bytes.size() > MaxSequence || keyCode == 0) return;
+  for (auto& s : Extra) {
+    if (s.Bytes == bytes) return;  // the first definition wins
+  }
+  Extra.push_back({std::string(bytes), keyCode});
+}
+
+void TKeyDecoder::Feed(std::string_view bytes, uint64_t nowMs) {
+  if (bytes.empty()) return;
+  if (Pos > 0 && (Pos == Buffer.size() || Pos > 4096)) {
+    Buffer.erase(0, Pos);
+    Pos = 0;
+  }
+  Buffer.append(bytes);
+  LastByteMs = nowMs;
+}
+
+bool TKeyDecoder::Next(TRawInput& input, uint64_t nowMs) {
+  bool final = nowMs >= LastByteMs + EscTimeoutMs;
+  while (Pos < Buffer.size()) {
+    std::string_view rest(Buffer.data() + Pos, Buffer.size() - Pos);
+    Result r = Parse(rest, final, input);
+    if (r.What == Status::Incomplete) return false;
+    Pos += std::max<size_t>(r.Used, 1);
+    if (r.What == Status::Done) return true;
+  }
+  return false;
+}
+
+int TKeyDecoder::WaitMs(uint64_t nowMs) const {
+  if (Pos >= Buffer.size()) return -1;
+  uint64_t due = LastByteMs + EscTimeoutMs;
+  return nowMs >= due ? 0 : static_cast<int>(due - nowMs);
+}
+
+TKeyDecoder::Result TKeyDecoder::Parse(std::string_view b, bool final, TRawInput& out) {
+  uint8_t c = static_cast<uint8_t>(b[0]);
+  if (c == 0x1B) return ParseEsc(b, final, out);
+  if (c < 0x80) {
+    uint16_t code = KeyCodeForChar(c);
+    if (code == 0) return {Status::Skip, 1};
+    SetKey(out, code);
+    return {Status::Done, 1};
+  }
+  if (Utf8) return ParseUtf8(b, final, out);
+  int cp = dos::UnicodeToCp437(c);  // Latin-1
+  if (cp < 0x80) return {Status::Skip, 1};
+  SetKey(out, static_cast<uint16_t>(cp));
+  return {Status::Done, 1};
+}
+
+TKeyDecoder::Result TKeyDecoder::ParseEsc(std::string_view b, bool final, TRawInput& out) {
+  if (b.size() == 1) {
+    if (!final) return {Status::Incomplete, 0};
+    SetKey(out, 0x011B);
+    return {Status::Done, 1};
+  }
+  // Sequences terminfo gave us: the longest one matching wins.
+  const Sequence* best = nullptr;
+  bool longer = false;
+  for (const auto& s : Extra) {
+    if (b.starts_with(s.Bytes)) {
+      if (!best || s.Bytes.size() > best->Bytes.size()) best = &s;
+    } else if (std::string_view(s.Bytes).starts_with(b)) {
+      longer = true;
+    }
+  }
+  if (longer && !final) return {Status::Incomplete, 0};
+  if (best) {
+    SetKey(out, best->KeyCode);
+    return {Status::Done, best->Bytes.size()};
+  }
+  if (b[1] == '[') return ParseCsi(b, final, out);
+  if (b[1] == 'O') return ParseSs3(b, final, out);
+  uint16_t alt = AltKeyCodeForChar(static_cast<uint8_t>(b[1]));
+  if (alt != 0) {
+    SetKey(out, alt);
+    return {Status::Done, 2};
+  }
+  // ESC before a control key or a second ESC: the Esc key, then that byte on its own.
+  SetKey(out, 0x011B);
+  return {Status::Done, 1};
+}
+
+TKeyDecoder::Result TKeyDecoder::ParseCsi(std::string_view b, bool final, TRawInput& out) {
+  if (b.size() == 2) {
+    if (!final) return {Status::Incomplete, 0};
+    SetKey(out, AltKeyCodeForChar('['));  // Alt-[ typed, nothing more came
+    return {Status::Done, 2};
+  }
+  if (b[2] == '<') return ParseSgrMouse(b, final, out);
+  if (b[2] == 'M') return ParseX10Mouse(b, final, out);
+  if (b[2] == '[') {  // linux console F1-F5: CSI [ A..E
+    if (b.size() < 4) return final ? Result{Status::Skip, b.size()} : Result{Status::Incomplete, 0};
+    char k = b[3];
+    if (k >= 'A' && k <= 'E') {
+      SetKey(out, NamedCode(Named::F1, k - 'A', 0));
+      return {Status::Done, 4};
+    }
+    return {Status::Skip, 4};
+  }
+  // Parameters 0x30-0x3F, intermediates 0x20-0x2F, then a final byte 0x40-0x7E; rxvt ends
+  // shifted keys with '$'.
+  size_t i = 2;
+  while (i < b.size() && i < MaxSequence) {
+    uint8_t c = static_cast<uint8_t>(b[i]);
+    if (c == '$' || (c >= 0x40 && c <= 0x7E)) break;
+    if (c < 0x20 || c > 0x3F) return {Status::Skip, i};  // broken off: read the rest afresh
+    ++i;
+  }
+  if (i >= MaxSequence) return {Status::Skip, i};
+  if (i >= b.size()) return final ? Result{Status::Skip, b.size()} : Result{Status::Incomplete, 0};
+  const size_t used = i + 1;
+  const char fin = b[i];
+  std::vector<int> p;
+  if (!ParseParams(b.substr(2, i - 2), p)) return {Status::Skip, used};
+
+  auto done = [&](uint16_t code) {
+    if (code == 0) return Result{Status::Skip, used};
+    SetKey(out, code);
+    return Result{Status::Done, used};
+  };
+  unsigned mods = ModsFromParam(Param(p, 1, 1));
+  switch (fin) {
+    case 'A':
+      return done(NamedCode(Named::Up, 0, mods));
+    case 'B':
+      return done(NamedCode(Named::Down, 0, mods));
+    case 'C':
+      return done(NamedCode(Named::Right, 0, mods));
+    case 'D':
+      return done(NamedCode(Named::Left, 0, mods));
+    case 'H':
+      return done(NamedCode(Named::Home, 0, mods));
+    case 'F':
+      return done(NamedCode(Named::End, 0, mods));
+    case 'P':
+    case 'Q':
+    case 'R':
+    case 'S':
+      return done(NamedCode(Named::F1, fin - 'P', mods));
+    case 'Z':
+      return done(0x0F00);
+    case 'a':  // rxvt shifted arrows
+      return done(NamedCode(Named::Up, 0, ModShift));
+    case 'b':
+      return done(NamedCode(Named::Down, 0, ModShift));
+    case 'c':
+      return done(NamedCode(Named::Right, 0, ModShift));
+    case 'd':
+      return done(NamedCode(Named::Left, 0, ModShift));
+    case '~':
+    case '$':
+    case '^':
+    case '@':
+      break;
+    default:
+      return {Status::Skip, used};
+  }
+  if (fin == '$') mods = ModShift;
+  if (fin == '^') mods = ModCtrl;
+  if (fin == '@') mods = ModCtrl | ModShift;
+  int n = Param(p, 0, 0);
+  switch (n) {
+    case 1:
+    case 7:
+      return done(NamedCode(Named::Home, 0, mods));
+    case 2:
+      return done(NamedCode(Named::Ins, 0, mods));
+    case 3:
+      return done(NamedCode(Named::Del, 0, mods));
+    case 4:
+    case 8:
+      return done(NamedCode(Named::End, 0, mods));
+    case 5:
+      return done(NamedCode(Named::PgUp, 0, mods));
+    case 6:
+      return done(NamedCode(Named::PgDn, 0, mods));
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+      return done(NamedCode(Named::F1, n - 11, mods));
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21:
+      return done(NamedCode(Named::F1, n - 12, mods));
+    case 23:
+    case 24:
+      // F11 and F12 have no code here; on the linux console and rxvt these are Shift-F1/F2.
+      if (!ShiftF1FromF11) return {Status::Skip, used};
+      return done(NamedCode(Named::F1, n - 23, mods | ModShift));
+    case 25:
+    case 26:
+      return done(NamedCode(Named::F1, n - 23, mods | ModShift));
+    case 28:
+    case 29:
+      return done(NamedCode(Named::F1, n - 24, mods | ModShift));
+    case 31:
+    case 32:
+    case 33:
+    case 34:
+      return done(NamedCode(Named::F1, n - 25, mods | ModShift));
+    default:
+      return {Status::Skip, used};
+  }
+}
+
+TKeyDecoder::Result TKeyDecoder::ParseSs3(std::string_view b, bool final, TRawInput& out) {
+  if (b.size() == 2) {
+    if (!final) return {Status::Incomplete, 0};
+    SetKey(out, AltKeyCodeForChar('O'));  // Alt-Shift-O, nothing more came
+    return {Status::Done, 2};
+  }
+  // Old xterms put a modifier between: ESC O 5 P.
+  size_t i = 2;
+  while (i < b.size() && i < 8 && ((b[i] >= '0' && b[i] <= '9') || b[i] == ';')) ++i;
+  if (i >= 8) return {Status::Skip, i};
+  if (i >= b.size()) return final ? Result{Status::Skip, b.size()} : Result{Status::Incomplete, 0};
+  std::vector<int> p;
+  ParseParams(b.substr(2, i - 2), p);
+  unsigned mods = ModsFromParam(p.size() > 1 ? Param(p, 1, 1) : Param(p, 0, 1));
+  const size_t used = i + 1;
+  uint16_t code = 0;
+  char k = b[i];
+  switch (k) {
+    case 'A':
+      code = NamedCode(Named::Up, 0, mods);
+      break;
+    case 'B':
+      code = NamedCode(Named::Down, 0, mods);
+      break;
+    case 'C':
+      code = NamedCode(Named::Right, 0, mods);
+      break;
+    case 'D':
+      code = NamedCode(Named::Left, 0, mods);
+      break;
+    case 'H':
+      code = NamedCode(Named::Home, 0, mods);
+      break;
+    case 'F':
+      code = NamedCode(Named::End, 0, mods);
+      break;
+    case 'P':
+    case 'Q':
+    case 'R':
+    case 'S':
+      code = NamedCode(Named::F1, k - 'P', mods);
+      break;
+    case 'a':  // rxvt control arrows
+      code = NamedCode(Named::Up, 0, ModCtrl);
+      break;
+    case 'b':
+      code = NamedCode(Named::Down, 0, ModCtrl);
+      break;
+    case 'c':
+      code = NamedCode(Named::Right, 0, ModCtrl);
+      break;
+    case 'd':
+      code = NamedCode(Named::Left, 0, ModCtrl);
+      break;
+    case 'M':  // keypad in application mode
+      code = 0x1C0D;
+      break;
+    default:
+      if (k >= 'p' && k <= 'y') {
+        code = KeyCodeForChar(static_cast<uint8_t>('0' + (k - 'p')));
+      } else {
+        static constexpr std::string_view keypad = "j*k+l,m-n.o/X=";
+        size_t at = keypad.find(k);
+        if (at != std::string_view::npos && at % 2 == 0) {
+          code = KeyCodeForChar(static_cast<uint8_t>(keypad[at + 1]));
+        }
+      }
+  }
+  if (code == 0) return {Status::Skip, used};
+  SetKey(out, code);
+  return {Status::Done, used};
+}
+
+TKeyDecoder::Result TKeyDecoder::ParseSgrMouse(std::string_view b, bool final, TRawInput& out) {
+  // ESC [ < code ; x ; y M (press, motion, wheel) or m (release), 1-based cells.
+  size_t i = 3;
+  while (i < b.size() && i < MaxSequence && ((b[i] >= '0' && b[i] <= '9') || b[i] == ';')) ++i;
+  if (i >= MaxSequence) return {Status::Skip, i};
+  if (i >= b.size()) return final ? Result{Status::Skip, b.size()} : Result{Status::Incomplete, 0};
+  if (b[i] != 'M' && b[i] != 'm') return {Status::Skip, i};
+  std::vector<int> p;
+  ParseParams(b.substr(3, i - 3), p);
+  if (p.size() != 3 || p[0] < 0 || p[1] < 1 || p[2] < 1) return {Status::Skip, i + 1};
+  bool ok = MouseReport(p[0], p[1] - 1, p[2] - 1, b[i] == 'm', out);
+  return {ok ? Status::Done : Status::Skip, i + 1};
+}
+
+TKeyDecoder::Result TKeyDecoder::ParseX10Mouse(std::string_view b, bool final, TRawInput& out) {
+  // ESC [ M then three bytes, each the value + 32; x and y 1-based.
+  if (b.size() < 6) return final ? Result{Status::Skip, b.size()} : Result{Status::Incomplete, 0};
+  int code = static_cast<uint8_t>(b[3]) - 32;
+  int x = static_cast<uint8_t>(b[4]) - 33;
+  int y = static_cast<uint8_t>(b[5]) - 33;
+  if (code < 0 || x < 0 || y < 0) return {Status::Skip, 6};
+  bool release = (code & 3) == 3 && !(code & (32 | 64));
+  bool ok = MouseReport(code, x, y, release, out);
+  return {ok ? Status::Done : Status::Skip, 6};
+}
+
+bool TKeyDecoder::MouseReport(int code, int x, int y, bool release, TRawInput& out) {
+  out = TRawInput{};
+  out.X = static_cast<int16_t>(std::min(x, 32767));
+  out.Y = static_cast<int16_t>(std::min(y, 32767));
+  if (code & 128) return false;  // buttons 8-11
+  if (code & 64) {
+    if (release || (code & 3) > 1) return false;  // horizontal wheel
+    out.What = TRawInput::Wheel;
+    out.WheelDelta = (code & 3) == 0 ? -1 : 1;
+    out.Buttons = Held;
+    return true;
+  }
+  static constexpr uint8_t bits[4] = {1, 4, 2, 0};  // left, middle, right, none
+  uint8_t bit = bits[code & 3];
+  if (code & 32) {
+    // Motion: a report without a button means none is held, whatever we thought.
+    if (bit == 0) Held = 0;
+    Held |= bit;
+  } else if (release) {
+    Held = bit == 0 ? 0 : static_cast<uint8_t>(Held & ~bit);
+  } else {
+    if (bit == 0) return false;
+    Held |= bit;
+  }
+  out.What = TRawInput::Mouse;
+  out.Buttons = Held;
+  return true;
+}
+
+TKeyDecoder::Result TKeyDecoder::ParseUtf8(std::string_view b, bool final, TRawInput& out) {
+  uint8_t c = static_cast<uint8_t>(b[0]);
+  size_t len;
+  char32_t cp;
+  if (c >= 0xC2 && c <= 0xDF) {
+    len = 2;
+    cp = c & 0x1F;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    len = 3;
+    cp = c & 0x0F;
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    len = 4;
+    cp = c & 0x07;
+  } else {
+    return {Status::Skip, 1};
+  }
+  for (size_t i = 1; i < len; ++i) {
+    if (i >= b.size()) return final ? Result{Status::Skip, 1} : Result{Status::Incomplete, 0};
+    uint8_t d = static_cast<uint8_t>(b[i]);
+    if ((d & 0xC0) != 0x80) return {Status::Skip, i};
+    cp = cp << 6 | (d & 0x3F);
+  }
+  if ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
+      (cp >= 0xD800 && cp <= 0xDFFF)) {
+    return {Status::Skip, len};
+  }
+  int ch = dos::UnicodeToCp437(cp);
+  // No CP437 form, or one that would read as a control key (a typed ☺ is not Ctrl-A).
+  if (ch < 0x20 || ch == 0x7F || ch > 0xFF) return {Status::Skip, len};
+  SetKey(out, KeyCodeForChar(static_cast<uint8_t>(ch)));
+  return {Status::Done, len};
+}

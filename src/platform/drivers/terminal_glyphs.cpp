@@ -1,0 +1,35 @@
+#include "platform/drivers/terminal_glyphs.h"
+
+#include <string_view>
+
+#include "dos/cp437.h"
+
+namespace {
+
+// 0x00-0x1F, 0x7F and 0x80-0xFF; 0x20-0x7E stand for themselves.
+constexpr std::string_view Low = " oo*****#o#oodd*><|!PS_|^v><L-^v";
+constexpr std::string_view High =
+    "CueaaaaceeeiiiAA"   // 80 accented letters
+    "EaAooouuyOUcLYPf"   // 90
+    "aiounNao?--//!<>"   // A0
+    "###|+++++|++++++"   // B0 shades and frames
+    "++++-++++++++-++"   // C0
+    "+++++++++++#####"   // D0 frames and blocks
+    "aBGpSsutFOOd8fen"   // E0 Greek and mathematics
+    "=+><()/~o..vn2# ";  // F0
+static_assert(Low.size() == 32 && High.size() == 128);
+
+}  // namespace
+
+char32_t GlyphUnicode(uint8_t c) {
+  if (c == 0) return U' ';
+  char32_t u = dos::Cp437ToUnicode(c);
+  return u < 0x20 || u == 0x7F ? U' ' : u;
+}
+
+char GlyphAscii(uint8_t c) {
+  if (c < 0x20) return Low[c];
+  if (c == 0x7F) return '^';
+  if (c < 0x80) return static_cast<char>(c);
+  return High[c - 0x80];
+}

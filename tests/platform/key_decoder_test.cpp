@@ -1,0 +1,215 @@
+#include "platform/drivers/key_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// Feeds the bytes at t=0, takes what is ready at once, then what is left once every pending
+// sequence has timed out; returns the key codes (mouse and wheel reports give 0).
+std::vector<uint16_t> Keys(TKeyDecoder& d, const std::string& bytes) {
+  std::vector<uint16_t> keys;
+  d.Feed(bytes, 1000);
+  TRawInput in;
+  while (d.Next(in, 1000)) keys.push_back(in.KeyCode);
+  while (d.Next(in, 1000 + TKeyDecoder::EscTimeoutMs)) keys.push_back(in.KeyCode);
+  return keys;
+}
+
+struct KeyCase {
+  const char* Name;
+  std::string Bytes;
+  std::vector<uint16_t> Codes;
+};
+
+TEST(KeyDecoder, DecodesKeysFromCommonTerminals) {
+  const KeyCase cases[] = {
+      {"letters and space", "aZ ", {0x1E61, 0x2C5A, 0x3920}},
+      {"digits and punctuation", "1!=[/", {0x0231, 0x0221, 0x0D3D, 0x1A5B, 0x352F}},
+      {"enter, ctrl-enter, tab", "\r\n\t", {0x1C0D, 0x1C0A, 0x0F09}},
+      {"backspace both forms", std::string("\x7f\x08"), {0x0E08, 0x0E08}},
+      {"ctrl letters", "\x01\x19\x1a", {0x1E01, 0x1519, 0x2C1A}},
+      {"nul is no key", std::string("\0a", 2), {0x1E61}},
+      {"xterm arrows", "\x1b[A\x1b[B\x1b[C\x1b[D", {0x4800, 0x5000, 0x4D00, 0x4B00}},
+      {"application arrows", "\x1bOA\x1bOD", {0x4800, 0x4B00}},
+      {"home end csi and ss3", "\x1b[H\x1b[F\x1bOH\x1bOF", {0x4700, 0x4F00, 0x4700, 0x4F00}},
+      {"tilde keys", "\x1b[1~\x1b[2~\x1b[3~\x1b[4~\x1b[5~\x1b[6~",
+       {0x4700, 0x5200, 0x5300, 0x4F00, 0x4900, 0x5100}},
+      {"rxvt home end", "\x1b[7~\x1b[8~", {0x4700, 0x4F00}},
+      {"F1-F4 vt100", "\x1bOP\x1bOQ\x1bOR\x1bOS", {0x3B00, 0x3C00, 0x3D00, 0x3E00}},
+      {"F1-F5 linux console", "\x1b[[A\x1b[[E", {0x3B00, 0x3F00}},
+      {"F1 F5-F10 tilde", "\x1b[11~\x1b[15~\x1b[17~\x1b[21~", {0x3B00, 0x3F00, 0x4000, 0x4400}},
+      {"shift ctrl alt F1 xterm", "\x1b[1;2P\x1b[1;5P\x1b[1;3P", {0x5400, 0x5E00, 0x6800}},
+      {"modified F10", "\x1b[21;2~\x1b[21;5~\x1b[21;3~", {0x5D00, 0x6700, 0x7100}},
+      {"old xterm modified F1", "\x1bO5P", {0x5E00}},
+      {"rxvt ctrl F1 and shift F3", "\x1b[11^\x1b[25~", {0x5E00, 0x5600}},
+      {"shift tab", "\x1b[Z", {0x0F00}},
+      {"ctrl arrows xterm", "\x1b[1;5D\x1b[1;5C", {0x7300, 0x7400}},
+      {"ctrl arrows rxvt", "\x1bOd\x1bOc", {0x7300, 0x7400}},
+      {"ctrl home end pgup pgdn", "\x1b[1;5H\x1b[1;5F\x1b[5;5~\x1b[6;5~",
+       {0x7700, 0x7500, 0x8400, 0x7600}},
+      {"rxvt ctrl pgup", "\x1b[5^", {0x8400}},
+      {"shift arrows as arrows", "\x1b[1;2A\x1b[a", {0x4800, 0x4800}},
+      {"alt letters", "\x1bx\x1b" "a\x1bZ", {0x2D00, 0x1E00, 0x2C00}},
+      {"alt digits minus equals", "\x1b" "1\x1b" "9\x1b" "0\x1b-\x1b=", {0x7800, 0x8000, 0x8100, 0x8200, 0x8300}},
+      {"alt space", "\x1b ", {0x0200}},
+      {"esc then control key", "\x1b\r", {0x011B, 0x1C0D}},
+      {"double esc", "\x1b\x1b", {0x011B, 0x011B}},
+      {"keypad application mode", "\x1bOM\x1bOp\x1bOy\x1bOk", {0x1C0D, 0x0B30, 0x0A39, 0x0D2B}},
+      {"unknown sequences skipped", "\x1b[99~\x1b[?1;2c" "a", {0x1E61}},
+      {"broken sequence, rest read afresh", "\x1b[1\rb", {0x1C0D, 0x3062}},
+      {"utf-8 printable", "\xc3\xa9\xc3\x84\xe2\x94\x80", {0x0082, 0x008E, 0x00C4}},
+      {"utf-8 with no cp437 form ignored", "\xe2\x82\xac" "a", {0x1E61}},
+      {"utf-8 symbol that would be a control key", "\xe2\x98\xba", {}},
+      {"invalid utf-8 skipped", "\xff\xc3(\xed\xa0\x80" "a", {0x0A28, 0x1E61}},
+      {"esc timeout alone", "\x1b", {0x011B}},
+      {"esc bracket timed out is alt", "\x1b[", {0x1A00}},
+      {"unfinished csi dropped", "\x1b[1;5", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TKeyDecoder d;
+    EXPECT_EQ(Keys(d, c.Bytes), c.Codes);
+  }
+}
+
+TEST(KeyDecoder, LinuxConsoleShiftFunctionKeysOnlyWhenAsked) {
+  TKeyDecoder xterm;
+  EXPECT_EQ(Keys(xterm, "\x1b[23~\x1b[24~"), std::vector<uint16_t>{});  // F11, F12
+  TKeyDecoder console;
+  console.SetShiftF1FromF11(true);
+  EXPECT_EQ(Keys(console, "\x1b[23~\x1b[24~"), (std::vector<uint16_t>{0x5400, 0x5500}));
+}
+
+TEST(KeyDecoder, LatinOneBytesWhenNotUtf8) {
+  TKeyDecoder d(false);
+  EXPECT_EQ(Keys(d, "\xe9\xc4"), (std::vector<uint16_t>{0x0082, 0x008E}));
+}
+
+TEST(KeyDecoder, TerminfoSequencesWin) {
+  TKeyDecoder d;
+  d.AddSequence("\x1b[11~", 0x4400);  // a terminal that maps it oddly
+  d.AddSequence("\x1bXYZ", 0x3B00);   // and one we would not know
+  d.AddSequence("a", 0x1234);         // not an escape sequence: ignored
+  EXPECT_EQ(Keys(d, "\x1b[11~\x1bXYZa"), (std::vector<uint16_t>{0x4400, 0x3B00, 0x1E61}));
+  // Its prefix waits for the rest instead of reading as Alt-X.
+  TRawInput in;
+  d.Feed("\x1bX", 0);
+  EXPECT_FALSE(d.Next(in, 1));
+  d.Feed("YZ", 2);
+  ASSERT_TRUE(d.Next(in, 2));
+  EXPECT_EQ(in.KeyCode, 0x3B00);
+}
+
+TEST(KeyDecoder, EscWaitsOnlyForTheTimeout) {
+  TKeyDecoder d;
+  TRawInput in;
+  EXPECT_EQ(d.WaitMs(0), -1);
+  d.Feed("\x1b", 100);
+  EXPECT_FALSE(d.Next(in, 100));
+  EXPECT_EQ(d.WaitMs(100), 15);
+  EXPECT_EQ(d.WaitMs(110), 5);
+  EXPECT_FALSE(d.Next(in, 114));
+  ASSERT_TRUE(d.Next(in, 115));
+  EXPECT_EQ(in.KeyCode, 0x011B);
+  EXPECT_EQ(d.WaitMs(115), -1);
+}
+
+TEST(KeyDecoder, SequencesSplitAcrossReads) {
+  struct Split {
+    std::string First, Second;
+    TRawInput::Kind What;
+    uint16_t Code;
+  };
+  const Split cases[] = {
+      {"\x1b", "[A", TRawInput::Key, 0x4800},
+      {"\x1b[", "1;5D", TRawInput::Key, 0x7300},
+      {"\x1b[1;", "5D", TRawInput::Key, 0x7300},
+      {"\x1bO", "P", TRawInput::Key, 0x3B00},
+      {"\x1b", "x", TRawInput::Key, 0x2D00},
+      {"\xe2\x94", "\x80", TRawInput::Key, 0x00C4},
+      {"\x1b[<0;5", ";7M", TRawInput::Mouse, 0},
+      {"\x1b[M", " !!", TRawInput::Mouse, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.First + c.Second);
+    TKeyDecoder d;
+    TRawInput in;
+    d.Feed(c.First, 0);
+    EXPECT_FALSE(d.Next(in, 5));
+    d.Feed(c.Second, 10);  // 10 ms after the first part: still one sequence
+    ASSERT_TRUE(d.Next(in, 10));
+    EXPECT_EQ(in.What, c.What);
+    EXPECT_EQ(in.KeyCode, c.Code);
+    EXPECT_FALSE(d.Next(in, 100));
+  }
+}
+
+TEST(KeyDecoder, EscAfterTimeoutThenLetterIsTwoKeys) {
+  TKeyDecoder d;
+  TRawInput in;
+  d.Feed("\x1b", 0);
+  ASSERT_TRUE(d.Next(in, 20));
+  EXPECT_EQ(in.KeyCode, 0x011B);
+  d.Feed("x", 30);
+  ASSERT_TRUE(d.Next(in, 30));
+  EXPECT_EQ(in.KeyCode, 0x2D78);
+}
+
+struct MouseCase {
+  const char* Name;
+  std::string Bytes;
+  TRawInput::Kind What;
+  int X, Y;
+  uint8_t Buttons;
+  int Wheel;
+};
+
+TEST(KeyDecoder, MouseReportsTrackHeldButtons) {
+  // One session: each row continues from the previous one's button state.
+  const MouseCase rows[] = {
+      {"sgr left press", "\x1b[<0;5;7M", TRawInput::Mouse, 4, 6, 1, 0},
+      {"sgr drag", "\x1b[<32;6;7M", TRawInput::Mouse, 5, 6, 1, 0},
+      {"sgr right press too", "\x1b[<2;6;7M", TRawInput::Mouse, 5, 6, 3, 0},
+      {"sgr left release", "\x1b[<0;6;7m", TRawInput::Mouse, 5, 6, 2, 0},
+      {"sgr right release", "\x1b[<2;6;7m", TRawInput::Mouse, 5, 6, 0, 0},
+      {"sgr middle press", "\x1b[<1;1;1M", TRawInput::Mouse, 0, 0, 4, 0},
+      {"motion without button clears", "\x1b[<35;2;1M", TRawInput::Mouse, 1, 0, 0, 0},
+      {"sgr wheel up", "\x1b[<64;10;3M", TRawInput::Wheel, 9, 2, 0, -1},
+      {"sgr wheel down", "\x1b[<65;10;3M", TRawInput::Wheel, 9, 2, 0, 1},
+      {"modifier bits ignored", "\x1b[<16;3;4M", TRawInput::Mouse, 2, 3, 1, 0},
+      {"x10 release", "\x1b[M#!!", TRawInput::Mouse, 0, 0, 0, 0},
+      {"x10 right press", "\x1b[M\x22\x2a\x25", TRawInput::Mouse, 9, 4, 2, 0},
+      {"x10 release all", "\x1b[M#\x2a\x25", TRawInput::Mouse, 9, 4, 0, 0},
+      {"x10 wheel down", "\x1b[Ma!!", TRawInput::Wheel, 0, 0, 0, 1},
+      {"x10 far column", "\x1b[M \xff!", TRawInput::Mouse, 222, 0, 1, 0},
+      {"large sgr coordinates", "\x1b[<0;300;200M", TRawInput::Mouse, 299, 199, 1, 0},
+  };
+  TKeyDecoder d;
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.Name);
+    TRawInput in;
+    d.Feed(r.Bytes, 0);
+    ASSERT_TRUE(d.Next(in, 0));
+    EXPECT_EQ(in.What, r.What);
+    EXPECT_EQ(in.X, r.X);
+    EXPECT_EQ(in.Y, r.Y);
+    if (r.What == TRawInput::Mouse) {
+      EXPECT_EQ(in.Buttons, r.Buttons);
+    }
+    EXPECT_EQ(in.WheelDelta, r.Wheel);
+    EXPECT_FALSE(d.Next(in, 100));
+  }
+}
+
+TEST(KeyDecoder, MalformedMouseReportsAreDropped) {
+  TKeyDecoder d;
+  // Horizontal wheel, zero coordinates, a missing field, then a key that must survive.
+  EXPECT_EQ(Keys(d, "\x1b[<66;1;1M\x1b[<0;0;5M\x1b[<0;5M\x1b[<0;5;xa"),
+            (std::vector<uint16_t>{0x2D78, 0x1E61}));
+  EXPECT_EQ(d.MouseButtons(), 0);
+}
+
+}  // namespace
