@@ -154,6 +154,8 @@ bool TTerminalDriver::Open() {
   int colors = tigetnum(const_cast<char*>("colors"));
   if (colors > 1 && has_colors() && start_color() == OK) {
     ColorCount = colors;
+    // Pair 0 as the terminal's own colours: the reset after each update is then shortest.
+    use_default_colors();
     PairLimit = COLOR_PAIRS < 32767 ? COLOR_PAIRS : 32767;
   } else {
     ColorCount = 0;  // none, or none we could set

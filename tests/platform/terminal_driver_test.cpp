@@ -1,0 +1,297 @@
+// The terminal driver in a real pseudo-terminal: a child process runs the driver, the test
+// plays the terminal (reads what is drawn, types keys) and hears back over a pipe.
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <regex>
+#include <string>
+
+#include "platform/drivers/driver.h"
+
+namespace {
+
+class PtyChild {
+ public:
+  using Body = std::function<int(TDriver& driver, const std::function<void(std::string)>& say)>;
+
+  PtyChild(const char* term, const char* locale, int cols, int rows, const Body& body) {
+    int report[2];
+    if (pipe(report) != 0) return;
+    struct winsize ws {};
+    ws.ws_col = static_cast<unsigned short>(cols);
+    ws.ws_row = static_cast<unsigned short>(rows);
+    Pid = forkpty(&Master, nullptr, nullptr, &ws);
+    if (Pid == 0) {
+      close(report[0]);
+      setenv("TERM", term, 1);
+      setenv("LC_ALL", locale, 1);
+      unsetenv("LINES");
+      unsetenv("COLUMNS");
+      int fd = report[1];
+      auto say = [fd](std::string line) {
+        line += '\n';
+        [[maybe_unused]] auto n = write(fd, line.data(), line.size());
+      };
+      auto driver = CreateTerminalDriver();
+      if (!driver) {
+        say("no driver");
+        _exit(2);
+      }
+      say("ready");
+      int rc = body(*driver, say);
+      driver.reset();
+      _exit(rc);
+    }
+    close(report[1]);
+    Report = report[0];
+  }
+
+  ~PtyChild() {
+    if (Pid > 0 && !Reaped) {
+      kill(Pid, SIGKILL);
+      waitpid(Pid, nullptr, 0);
+    }
+    if (Master >= 0) close(Master);
+    if (Report >= 0) close(Report);
+  }
+
+  // The next line the child said, collecting the terminal output meanwhile ("" on timeout).
+  std::string Hear() {
+    for (;;) {
+      size_t nl = Heard.find('\n');
+      if (nl != std::string::npos) {
+        std::string line = Heard.substr(0, nl);
+        Heard.erase(0, nl + 1);
+        return line;
+      }
+      struct pollfd fds[2] = {{Report, POLLIN, 0}, {Master, POLLIN, 0}};
+      if (poll(fds, 2, 5000) <= 0) return "";
+      if (fds[1].revents & POLLIN) ReadOutput();
+      if (fds[0].revents & (POLLIN | POLLHUP)) {
+        char buf[256];
+        ssize_t n = read(Report, buf, sizeof buf);
+        if (n <= 0) return "";
+        Heard.append(buf, static_cast<size_t>(n));
+      }
+    }
+  }
+
+  // Output that arrives until the terminal is quiet for a moment; then forgets it.
+  std::string TakeOutput() {
+    struct pollfd fd = {Master, POLLIN, 0};
+    while (poll(&fd, 1, 100) > 0 && ReadOutput()) {
+    }
+    std::string out;
+    out.swap(Output);
+    return out;
+  }
+
+  void Type(const std::string& bytes) {
+    ASSERT_EQ(write(Master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+
+  void Resize(int cols, int rows) {
+    struct winsize ws {};
+    ws.ws_col = static_cast<unsigned short>(cols);
+    ws.ws_row = static_cast<unsigned short>(rows);
+    ioctl(Master, TIOCSWINSZ, &ws);
+  }
+
+  int Wait() {
+    int status = 0;
+    waitpid(Pid, &status, 0);
+    Reaped = true;
+    TakeOutput();
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  pid_t Pid = -1;
+
+ private:
+  bool ReadOutput() {
+    char buf[4096];
+    ssize_t n = read(Master, buf, sizeof buf);
+    if (n <= 0) return false;
+    Output.append(buf, static_cast<size_t>(n));
+    return true;
+  }
+
+  int Master = -1;
+  int Report = -1;
+  bool Reaped = false;
+  std::string Heard;
+  std::string Output;
+};
+
+// Reports each input as one line: "K 1c0d", "M x y buttons", "W x y delta", "Z cols rows", "T sig".
+std::string Describe(const TRawInput& in, const TDriver& d) {
+  char line[64];
+  switch (in.What) {
+    case TRawInput::Key:
+      snprintf(line, sizeof line, "K %04x", in.KeyCode);
+      break;
+    case TRawInput::Mouse:
+      snprintf(line, sizeof line, "M %d %d %d", in.X, in.Y, in.Buttons);
+      break;
+    case TRawInput::Wheel:
+      snprintf(line, sizeof line, "W %d %d %d", in.X, in.Y, in.WheelDelta);
+      break;
+    case TRawInput::Resize:
+      snprintf(line, sizeof line, "Z %d %d", d.Columns(), d.Rows());
+      break;
+    case TRawInput::Terminate:
+      snprintf(line, sizeof line, "T %d", in.Signal);
+      break;
+    default:
+      snprintf(line, sizeof line, "?");
+  }
+  return line;
+}
+
+TScreenBuffer Desktop(int w, int h) {
+  TScreenBuffer s(w, h);
+  for (auto& c : s.Cells) c = {0xB1, 0x17};  // shaded blue desktop
+  const char* title = "Hello";
+  for (int i = 0; title[i]; ++i) s.At(10 + i, 3) = {static_cast<uint8_t>(title[i]), 0x70};
+  for (int x = 0; x < w; ++x) s.At(x, 0) = {0xC4, 0x70};  // a frame line
+  return s;
+}
+
+TEST(TerminalDriver, DrawsThenSendsOnlyChangesAndReadsInput) {
+  PtyChild child("xterm-256color", "C.UTF-8", 80, 25, [](TDriver& d, const auto& say) {
+    say("size " + std::to_string(d.Columns()) + "x" + std::to_string(d.Rows()) + " colors " +
+        std::to_string(d.Colors()));
+    TScreenBuffer screen = Desktop(d.Columns(), d.Rows());
+    d.SetCursor(0, 0, TCursorShape::Hidden);
+    d.Flush(screen);
+    say("flushed");
+    for (;;) {
+      TRawInput in;
+      if (!d.ReadInput(in, -1)) continue;
+      say(Describe(in, d));
+      if (in.What == TRawInput::Key && in.KeyCode == 0x2D78) {  // 'x': change one cell
+        screen.At(40, 12) = {'X', 0x1E};
+        d.Flush(screen);
+        say("flushed");
+      }
+      if (in.What == TRawInput::Resize) {
+        screen = Desktop(d.Columns(), d.Rows());
+        d.Flush(screen);
+        say("flushed");
+      }
+      if (in.What == TRawInput::Terminate) {
+        d.Restore();
+        d.Restore();
+        say("restored");
+        return 0;
+      }
+    }
+  });
+  ASSERT_EQ(child.Hear(), "ready");
+  EXPECT_EQ(child.Hear(), "size 80x25 colors 256");
+  ASSERT_EQ(child.Hear(), "flushed");
+  std::string first = child.TakeOutput();
+  EXPECT_NE(first.find("\x1b[?1006h"), std::string::npos) << "SGR mouse reporting on";
+  EXPECT_NE(first.find("Hello"), std::string::npos);
+  EXPECT_NE(first.find("\u2500"), std::string::npos) << "frame line in Unicode";
+  EXPECT_NE(first.find("\u2592"), std::string::npos) << "shade in Unicode";
+  EXPECT_GT(first.size(), 2000u);
+
+  child.Type("x");
+  EXPECT_EQ(child.Hear(), "K 2d78");
+  ASSERT_EQ(child.Hear(), "flushed");
+  std::string second = child.TakeOutput();
+  EXPECT_NE(second.find('X'), std::string::npos);
+  // Move, two colours, the character and curses' reset to normal after each update.
+  EXPECT_LT(second.size(), 64u) << "one changed cell: " << testing::PrintToString(second);
+
+  child.Type("\x1b[1;5D");
+  EXPECT_EQ(child.Hear(), "K 7300");
+  child.Type("\x1b");
+  EXPECT_EQ(child.Hear(), "K 011b");
+  child.Type("\xc3\xa9");
+  EXPECT_EQ(child.Hear(), "K 0082");
+  child.Type("\x1b[<0;3;4M\x1b[<0;3;4m\x1b[<65;1;1M");
+  EXPECT_EQ(child.Hear(), "M 2 3 1");
+  EXPECT_EQ(child.Hear(), "M 2 3 0");
+  EXPECT_EQ(child.Hear(), "W 0 0 1");
+
+  child.Resize(1, 1);
+  EXPECT_EQ(child.Hear(), "Z 1 1");
+  EXPECT_EQ(child.Hear(), "flushed");
+  child.Resize(100, 30);
+  EXPECT_EQ(child.Hear(), "Z 100 30");
+  EXPECT_EQ(child.Hear(), "flushed");
+  child.TakeOutput();
+
+  kill(child.Pid, SIGTERM);
+  EXPECT_EQ(child.Hear(), "T 15");
+  EXPECT_EQ(child.Hear(), "restored");
+  std::string end = child.TakeOutput();
+  EXPECT_NE(end.find("\x1b[?1000l"), std::string::npos) << "mouse reporting off";
+  EXPECT_NE(end.find("\x1b[?1049l"), std::string::npos) << "screen given back";
+  EXPECT_EQ(child.Wait(), 0);
+}
+
+TEST(TerminalDriver, AsciiOnlyWhenTheLocaleIsNotUtf8) {
+  PtyChild child("xterm-256color", "C", 80, 25, [](TDriver& d, const auto& say) {
+    TScreenBuffer screen(d.Columns(), d.Rows());
+    for (int i = 0; i < 256; ++i) screen.Cells[i] = {static_cast<uint8_t>(i), 0x1F};
+    d.Flush(screen);
+    say("flushed");
+    return 0;
+  });
+  ASSERT_EQ(child.Hear(), "ready");
+  ASSERT_EQ(child.Hear(), "flushed");
+  std::string out = child.TakeOutput();
+  EXPECT_NE(out.find("ABC"), std::string::npos);
+  for (size_t i = 0; i < out.size(); ++i) {
+    ASSERT_LT(static_cast<unsigned char>(out[i]), 0x80) << "at " << i;
+  }
+  EXPECT_EQ(child.Wait(), 0);
+}
+
+TEST(TerminalDriver, ReportsNoColoursOnAMonochromeTerminal) {
+  PtyChild child("vt100", "C.UTF-8", 80, 24, [](TDriver& d, const auto& say) {
+    say("colors " + std::to_string(d.Colors()));
+    TScreenBuffer screen(d.Columns(), d.Rows());
+    const char* text = "Reverse";
+    for (int i = 0; text[i]; ++i) screen.At(i, 0) = {static_cast<uint8_t>(text[i]), 0x70};
+    d.Flush(screen);
+    say("flushed");
+    return 0;
+  });
+  ASSERT_EQ(child.Hear(), "ready");
+  EXPECT_EQ(child.Hear(), "colors 0");
+  ASSERT_EQ(child.Hear(), "flushed");
+  std::string out = child.TakeOutput();
+  EXPECT_TRUE(std::regex_search(out, std::regex("\x1b\\[[0-9;]*7m[^\x1b]*Reverse")))
+      << "light background as reverse video: " << testing::PrintToString(out);
+  EXPECT_EQ(child.Wait(), 0);
+}
+
+TEST(TerminalDriver, NoDriverWithoutATerminal) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(fds[0], STDIN_FILENO);
+    _exit(CreateTerminalDriver() ? 1 : 0);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  close(fds[0]);
+  close(fds[1]);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+}  // namespace
