@@ -1,5 +1,6 @@
 #pragma once
 // The whole framework in one include.
+#include "platform/collections.h"
 #include "platform/commands.h"
 #include "platform/events.h"
 #include "platform/group.h"

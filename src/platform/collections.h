@@ -1,0 +1,130 @@
+#pragma once
+// Collections of owned heap items with a capacity that grows in steps, and the sorted string
+// collection. A collection never holds more than MaxCollectionSize items; an insertion beyond
+// that (or beyond a capacity that may not grow) is refused and recorded, never fatal.
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+constexpr int MaxCollectionSize = 16380;
+
+// Error codes kept in Status after a refused operation.
+constexpr int coIndexError = -1;  // index out of range
+constexpr int coOverflow = -2;    // no room to insert
+
+template <class T>
+class TCollectionOf {
+ public:
+  explicit TCollectionOf(int aLimit = 10, int aDelta = 5) : Delta(aDelta < 0 ? 0 : aDelta) {
+    SetLimit(aLimit);
+  }
+  virtual ~TCollectionOf() = default;
+  TCollectionOf(const TCollectionOf&) = delete;
+  TCollectionOf& operator=(const TCollectionOf&) = delete;
+
+  int Count() const { return static_cast<int>(items_.size()); }
+  int Limit() const { return limit_; }
+
+  // The item at index, or nullptr (and Status = coIndexError) for a bad index.
+  T* At(int index) const {
+    if (index < 0 || index >= Count()) {
+      Status = coIndexError;
+      return nullptr;
+    }
+    return items_[index].get();
+  }
+
+  // Places item before index (index == Count() appends). False when refused.
+  bool AtInsert(int index, std::unique_ptr<T> item) {
+    if (index < 0 || index > Count()) {
+      Status = coIndexError;
+      return false;
+    }
+    if (Count() == limit_) {
+      if (Delta == 0 || limit_ >= MaxCollectionSize) {
+        Status = coOverflow;
+        return false;
+      }
+      SetLimit(limit_ + Delta);
+    }
+    items_.insert(items_.begin() + index, std::move(item));
+    return true;
+  }
+  bool AtInsert(int index, T value) {
+    return AtInsert(index, std::make_unique<T>(std::move(value)));
+  }
+
+  // Adds an item where the collection keeps it: at the end here; sorted collections choose.
+  virtual bool Insert(std::unique_ptr<T> item) { return AtInsert(Count(), std::move(item)); }
+  bool Insert(T value) { return Insert(std::make_unique<T>(std::move(value))); }
+
+  // Replaces the item at index, disposing of the old one.
+  bool AtPut(int index, std::unique_ptr<T> item) {
+    if (index < 0 || index >= Count()) {
+      Status = coIndexError;
+      return false;
+    }
+    items_[index] = std::move(item);
+    return true;
+  }
+
+  // Takes the item out and hands it to the caller.
+  std::unique_ptr<T> AtDelete(int index) {
+    if (index < 0 || index >= Count()) {
+      Status = coIndexError;
+      return nullptr;
+    }
+    auto item = std::move(items_[index]);
+    items_.erase(items_.begin() + index);
+    return item;
+  }
+  // Takes the item out and disposes of it.
+  void AtFree(int index) { AtDelete(index); }
+  void FreeAll() { items_.clear(); }
+
+  // Index of this very item (by identity), or -1.
+  virtual int IndexOf(const T* item) const {
+    for (int i = 0; i < Count(); ++i)
+      if (items_[i].get() == item) return i;
+    return -1;
+  }
+
+  // Sets the capacity: never below Count(), never above MaxCollectionSize.
+  void SetLimit(int aLimit) {
+    if (aLimit < Count()) aLimit = Count();
+    if (aLimit > MaxCollectionSize) aLimit = MaxCollectionSize;
+    if (aLimit < 0) aLimit = 0;
+    limit_ = aLimit;
+    items_.reserve(static_cast<size_t>(limit_));
+  }
+
+  int Delta;
+  // 0, or the code of the last refused operation; the caller may clear it.
+  mutable int Status = 0;
+
+ private:
+  std::vector<std::unique_ptr<T>> items_;
+  int limit_ = 0;
+};
+
+// The collection of heap strings (CP437 bytes) that list boxes show.
+class TCollection : public TCollectionOf<std::string> {
+ public:
+  using TCollectionOf<std::string>::TCollectionOf;
+};
+
+// Strings kept in ascending byte order, a prefix before the longer string; no duplicates.
+class TStringCollection : public TCollection {
+ public:
+  using TCollection::Insert;
+  using TCollection::TCollection;
+
+  // <0, 0, >0 as a sorts before, equal to, after b (bytes compared unsigned).
+  virtual int Compare(const std::string& a, const std::string& b) const;
+  // True when key is present; index is where it is or where it would go.
+  bool Search(const std::string& key, int& index) const;
+  // Inserts in order; a string already present is not inserted again (returns false).
+  bool Insert(std::unique_ptr<std::string> item) override;
+  int IndexOf(const std::string* item) const override;
+};
