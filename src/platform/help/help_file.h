@@ -8,12 +8,13 @@
 
 #include "platform/dos_stream.h"
 #include "platform/objects.h"
+#include "platform/view.h"
 
 // Byte stored for a blank inside a cross-reference, so that wrapping never splits it.
 constexpr uint8_t hcRefBlank = 0xFF;
 // Target of a cross-reference whose name the compiler could not resolve.
 constexpr uint16_t hcUnresolved = 0xFFFF;
-constexpr uint16_t hcNoContext = 0;
+
 
 struct TParagraph {
   bool wrap = false;

@@ -1,0 +1,4 @@
+#include "app/about.h"
+
+void ShowStartMessage() {}
+void ShowAbout() {}

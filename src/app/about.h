@@ -1,0 +1,4 @@
+#pragma once
+// The start message and the About box.
+void ShowStartMessage();
+void ShowAbout();

@@ -1,0 +1,3 @@
+#include "app/help_service.h"
+
+void ServeHelp(TEvent& event) { (void)event; }

@@ -1,0 +1,48 @@
+#include "app/startup.h"
+
+#include "app/about.h"
+#include "app/kit_application.h"
+#include "app/registry.h"
+#include "app/version.h"
+#include "clientid/create_id_wizard.h"
+#include "clientid/edit_id_wizard.h"
+#include "dload/create_dload_wizard.h"
+#include "dos/paths.h"
+
+std::string HomeDir;
+
+std::string HomeDirOf(const std::string& programPath) {
+  auto p = programPath.rfind('\\');
+  return p == std::string::npos ? std::string() : programPath.substr(0, p + 1);
+}
+
+std::string StartText() {
+  return std::string(ProgramName) + " " + ProgramVersion + "\r\r" + CopyrightLine + "\r" +
+         DocumentationLine;
+}
+
+void DeclareMenus() {
+  AddSubMenu("\xF0");
+  AddMenuItem("About", "", 0, ShowAbout);
+  AddSubMenu("~C~reate");
+  AddMenuItem("Create ~I~D", "", 0, CreateIdWizard);
+  AddMenuLine();
+  AddMenuItem("Create ~D~LOAD", "", 0, CreateDloadWizard);
+  AddSubMenu("~E~dit");
+  AddMenuItem("Edit existing ~I~D", "", 0, EditIdWizard);
+  AddSubMenu("~Q~uit");
+  AddMenuItem("~Q~uit", "", 0, MarkerQuit);
+  AddStatusItem("~Alt-X~ Exit", kbAltX, MarkerQuit);
+  AddStatusItem("~F1~ Help", kbF1, MarkerHelp);
+  AddStatusItem(std::string(ProgramName) + " " + ProgramVersion + "  " + CopyrightLine, 0,
+                MarkerZoom);
+}
+
+void RunConsole() {
+  InitKit();
+  HomeDir = HomeDirOf(dos::GetProgramPath());
+  DeclareMenus();
+  SetHelpFile("zemadm.hlp");
+  SetStartMessage(StartText());
+  RunApplication();
+}

@@ -1,0 +1,14 @@
+#pragma once
+// The console's start-up: the home directory, the menus and the status line, the help file and
+// the start message, then the application until the user quits.
+#include <string>
+
+// The program's directory, ending with a backslash; every definition file lies below it.
+extern std::string HomeDir;
+// Everything up to and including the last backslash of the program's path.
+std::string HomeDirOf(const std::string& programPath);
+// The menu bar and status line, declared through the registry.
+void DeclareMenus();
+std::string StartText();
+// Runs the console on the screen already set up; returns when the user quits.
+void RunConsole();

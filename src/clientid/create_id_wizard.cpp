@@ -1,0 +1,3 @@
+#include "clientid/create_id_wizard.h"
+
+void CreateIdWizard() {}

@@ -1,0 +1,3 @@
+#include "clientid/edit_id_wizard.h"
+
+void EditIdWizard() {}

@@ -1,0 +1,3 @@
+#include "dload/create_dload_wizard.h"
+
+void CreateDloadWizard() {}

@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "app/registry.h"
+#include "console_fixture.h"
+#include "dos/drives.h"
+#include "dos/paths.h"
+
+namespace {
+
+TEST(Application, StartScreenShowsTheMenuBarAndTheStatusLine) {
+  HeadlessConsole c;
+  c.driver.Then([&] {
+    EXPECT_EQ(c.driver.Row(0).substr(0, 24), "  \xF0  Create  Edit  Quit ");
+    EXPECT_EQ(c.driver.AttrAt(5, 0), 0x74);  // the highlighted letter C
+    EXPECT_EQ(c.driver.AttrAt(6, 0), 0x70);
+    EXPECT_EQ(c.driver.Row(24).substr(0, 21), " Alt-X Exit  F1 Help ");
+    EXPECT_NE(c.driver.Row(24).find("zemadm 1.0"), std::string::npos);
+    EXPECT_EQ(c.driver.CharAt(40, 12), 0xB0);  // the desktop
+  });
+  c.driver.Key(kbAltX);
+  RunConsole();
+  EXPECT_TRUE(c.driver.ScriptDone());
+}
+
+TEST(Application, AltCOpensCreateWithItsItemsAndSeparator) {
+  HeadlessConsole c;
+  c.driver.Key(kbAltC).Then([&] {
+    // Width: the longest name (12) plus 6.
+    const std::string line(14, '\xC4');
+    EXPECT_EQ(c.driver.Row(1).substr(3, 18), " \xDA" + line + "\xBF ");
+    EXPECT_EQ(c.driver.Row(2).substr(3, 18), " \xB3 Create ID    \xB3 ");
+    EXPECT_EQ(c.driver.Row(3).substr(3, 18), " \xC3" + line + "\xB4 ");
+    EXPECT_EQ(c.driver.Row(4).substr(3, 18), " \xB3 Create DLOAD \xB3 ");
+    EXPECT_EQ(c.driver.AttrAt(6, 2), 0x20);  // the highlighted first item
+    EXPECT_EQ(c.driver.AttrAt(6, 4), 0x70);
+  });
+  c.driver.Key(kbEsc).Key(kbAltX);
+  RunConsole();
+  EXPECT_TRUE(c.driver.ScriptDone());
+}
+
+TEST(Application, QuitFromTheMenuEndsLikeAltX) {
+  HeadlessConsole c;
+  c.driver.Key(kbAltQ).Key(kbEnter);
+  RunConsole();
+  EXPECT_TRUE(c.driver.ScriptDone());
+}
+
+TEST(Application, ARightClickOnTheMenuBarDoesNothing) {
+  HeadlessConsole c;
+  c.driver.Click(6, 0, mbRightButton).Then([&] {
+    EXPECT_EQ(c.driver.Row(1).substr(3, 3), "\xB0\xB0\xB0");  // no pull-down opened
+  });
+  c.driver.Click(6, 0).Then([&] { EXPECT_EQ(c.driver.CharAt(4, 1), 0xDA); });
+  c.driver.Key(kbEsc).Key(kbAltX);
+  RunConsole();
+}
+
+TEST(Application, PaletteFollowsTheScreenMode) {
+  const std::pair<uint16_t, uint8_t> cases[] = {
+      {smCO80, 0}, {smBW80, 2}, {smMono, 3}, {smCO80 | smFont8x8, 3}};
+  for (auto [mode, index] : cases) {
+    ChoosePalette(mode);
+    EXPECT_EQ(AppPaletteIndex, index) << mode;
+  }
+  ChoosePalette(smCO80);
+}
+
+TEST(Application, HelpFileIsFoundInTheCurrentThenTheProgramDirectory) {
+  namespace fs = std::filesystem;
+  fs::path tmp = fs::temp_directory_path() / "zemadm_helpfile_test";
+  fs::remove_all(tmp);
+  fs::create_directories(tmp);
+  fs::path cwd = fs::current_path();
+  fs::current_path(tmp);
+  dos::ResetDosState();
+  SetHelpFile("nosuch.hlp");
+  EXPECT_EQ(HelpFileName(), "");
+  std::ofstream(tmp / "here.hlp") << "x";
+  SetHelpFile("here.hlp");
+  EXPECT_EQ(HelpFileName(), dos::NativeToDosPath((tmp / "here.hlp").string()));
+  fs::current_path(cwd);
+  dos::ResetDosState();
+  fs::remove_all(tmp);
+}
+
+}  // namespace
