@@ -1,0 +1,10 @@
+// The program's own directory in DOS form, ending in a backslash: the base of every
+// definition-file path (USERIDS\, DLOADS\).
+#pragma once
+
+#include <string>
+
+extern std::string HomeDir;
+
+// Sets HomeDir, adding the closing backslash when `dir` lacks one (start-up and tests).
+void SetHomeDir(const std::string& dir);

@@ -1,0 +1,257 @@
+#include "clientid/id_file.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "app/home_dir.h"
+#include "dos/run_error.h"
+#include "dos/temp_tree.h"
+
+namespace {
+
+// Home directory D:\ on a temp tree with USERIDS, and a fresh record.
+class IdFile : public TempTree {
+ protected:
+  void SetUp() override {
+    TempTree::SetUp();
+    ResetClientId();
+    SetHomeDir("D:\\");
+    MakeDir("USERIDS");
+  }
+  void TearDown() override {
+    ResetClientId();
+    HomeDir.clear();
+    TempTree::TearDown();
+  }
+};
+
+std::string Crlf(std::initializer_list<const char*> lines) {
+  std::string s;
+  for (const char* l : lines) s += std::string(l) + "\r\n";
+  return s;
+}
+
+// The record's filled slots with their numbers, e.g. "LOG=X PW1=A PW3=B PRE1=C".
+std::string Dump() {
+  std::string s = "LOG=" + ClientId.Passwords[0];
+  auto list = [&](const char* tag, const IdSlots& slots) {
+    for (int i = 1; i <= EndSlot; ++i) {
+      if (!slots[i].empty()) s += " " + std::string(tag) + std::to_string(i) + "=" + slots[i];
+    }
+  };
+  list("PW", ClientId.Passwords);
+  list("PRE", ClientId.PreCommands);
+  list("DL", ClientId.DloadNames);
+  list("POST", ClientId.PostCommands);
+  if (ClientId.RunInventory) s += " INV";
+  return s;
+}
+
+const std::string kEmptyFile = Crlf({
+    "******* ZEMPRAL IDentification file for CLIENT7 ******",
+    "*** log file name ***",
+    "LOG=",
+    "*** PassWords for this ID ***",
+    "*** Commands executed before any file movement ***",
+    "*******  Dummy CMD entry to be edited  *******",
+    "CMD=NULL",
+    "******* NULL DLOAD entry to be edited *******",
+    "DLOAD=NULL",
+    "*** Commands executed after any file movement ***",
+    "*******  Dummy CMD entry to be edited  *******",
+    "CMD=NULL",
+});
+
+TEST_F(IdFile, WritesExactlyTheRowsOfTheRecord) {
+  struct Case {
+    const char* name;
+    std::function<void()> fill;
+    std::string bytes;
+  } cases[] = {
+      // Twelve lines; no inventory line while RunInventory is false, whatever Os2Client says.
+      {"empty", [] { ClientId.Os2Client = true; }, kEmptyFile},
+      {"full",
+       [] {
+         ClientId.Passwords[0] = "ZEMPRAL.LOG";
+         ClientId.Passwords[1] = "SECRET1";
+         ClientId.Passwords[3] = "SECRET3";  // the hole at slot 2 is skipped
+         ClientId.PreCommands[2] = "DEL C:\\TMP\\*.*";
+         ClientId.PreCommands[25] = "SET X=1";
+         ClientId.DloadNames[1] = "TOOLS";
+         ClientId.DloadNames[2] = "DOCS";
+         ClientId.PostCommands[1] = "CHKDSK";
+         ClientId.RunInventory = true;
+       },
+       Crlf({
+           "******* ZEMPRAL IDentification file for CLIENT7 ******",
+           "*** log file name ***",
+           "LOG=ZEMPRAL.LOG",
+           "*** PassWords for this ID ***",
+           "PW=SECRET1",
+           "PW=SECRET3",
+           "*** Commands executed before any file movement ***",
+           "*******  Dummy CMD entry to be edited  *******",
+           "CMD=TALLYD  CLIENT7",
+           "CMD=NULL",
+           "CMD=DEL C:\\TMP\\*.*",
+           "CMD=SET X=1",
+           "******* NULL DLOAD entry to be edited *******",
+           "DLOAD=NULL",
+           "DLOAD=TOOLS",
+           "DLOAD=DOCS",
+           "*** Commands executed after any file movement ***",
+           "*******  Dummy CMD entry to be edited  *******",
+           "CMD=NULL",
+           "CMD=CHKDSK",
+       })},
+      {"os2 inventory",
+       [] {
+         ClientId.RunInventory = true;
+         ClientId.Os2Client = true;
+       },
+       Crlf({
+           "******* ZEMPRAL IDentification file for CLIENT7 ******",
+           "*** log file name ***",
+           "LOG=",
+           "*** PassWords for this ID ***",
+           "*** Commands executed before any file movement ***",
+           "*******  Dummy CMD entry to be edited  *******",
+           "CMD=TALLYO  CLIENT7",
+           "CMD=NULL",
+           "******* NULL DLOAD entry to be edited *******",
+           "DLOAD=NULL",
+           "*** Commands executed after any file movement ***",
+           "*******  Dummy CMD entry to be edited  *******",
+           "CMD=NULL",
+       })},
+  };
+  for (const auto& c : cases) {
+    ResetClientId();
+    ClientId.Id = "CLIENT7";
+    c.fill();
+    WriteIdFile();
+    EXPECT_EQ(Contents("USERIDS/CLIENT7.ID"), c.bytes) << c.name;
+  }
+}
+
+TEST_F(IdFile, WriteThenReadClosesHolesAndDropsTheInventoryLine) {
+  ClientId.Id = "CLIENT7";
+  ClientId.Passwords[0] = "ZEMPRAL.LOG";
+  ClientId.Passwords[1] = "A";
+  ClientId.Passwords[3] = "B";
+  ClientId.PreCommands[4] = "TALLYDUMP";  // the administrator's own command stays
+  ClientId.DloadNames[25] = "TOOLS";
+  ClientId.PostCommands[2] = "X=Y";
+  ClientId.RunInventory = true;
+  WriteIdFile();
+
+  IdFileName = "D:\\USERIDS\\client7.id";
+  ClearClientId();
+  ClientId.Passwords[0].clear();
+  ReadIdFile();
+  EXPECT_EQ(Dump(), "LOG=ZEMPRAL.LOG PW1=A PW2=B PRE1=TALLYDUMP DL1=TOOLS POST1=X=Y");
+  EXPECT_EQ(ClientId.Id, "CLIENT7");  // not read; the caller takes it from the file name
+}
+
+TEST_F(IdFile, ReaderTakesWhatTheFormatSaysAndNothingElse) {
+  std::string pw26;
+  for (int i = 1; i <= 26; ++i) pw26 += "PW=P" + std::to_string(i) + "\r\n";
+  std::string expect25 = "LOG=OLD.LOG";
+  for (int i = 1; i <= 25; ++i) expect25 += " PW" + std::to_string(i) + "=P" + std::to_string(i);
+
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::string record;  // the LOG name is OLD.LOG before each read
+  } cases[] = {
+      {"empty file", "", "LOG=OLD.LOG"},
+      {"lower case", "log=z.log\r\npw=abc\r\ncmd=dir a:\r\ndload=tools\r\n",
+       "LOG=Z.LOG PW1=ABC PRE1=DIR A: DL1=TOOLS"},
+      {"later LOG replaces", "LOG=A\r\nLOG=B\r\n", "LOG=B"},
+      {"commands after DLOAD=NULL are post commands", "CMD=PRE\r\nDLOAD=NULL\r\nCMD=POST\r\n",
+       "LOG=OLD.LOG PRE1=PRE POST1=POST"},
+      {"inventory and placeholder lines take no slot",
+       "CMD=TALLYD  CLIENT7\r\nCMD=TALLYO  X\r\nCMD=TALLYD\r\nCMD=NULL\r\nCMD=TALLYDUMP\r\n"
+       "CMD=TALLYOX\r\nCMD=TALLY\r\nCMD=NULL2\r\nCMD= NULL\r\nDLOAD=NULL\r\nDLOAD=D\r\n",
+       "LOG=OLD.LOG PRE1=TALLYDUMP PRE2=TALLYOX PRE3=TALLY PRE4=NULL2 PRE5= NULL DL1=D"},
+      {"value keeps further =", "CMD=SET A=B=C\r\nPW==\r\n", "LOG=OLD.LOG PW1== PRE1=SET A=B=C"},
+      {"an empty value takes its slot", "PW=\r\nPW=B\r\nDLOAD=\r\nDLOAD=E\r\n",
+       "LOG=OLD.LOG PW2=B DL2=E"},
+      {"keys spelled otherwise are comments",
+       " PW=A\r\nPW =B\r\nPASSWORD=C\r\nPW\r\n\r\n* PW=D\r\nLOG\r\n", "LOG=OLD.LOG"},
+      {"26th entry ignored, no spill", pw26 + "DLOAD=X\r\n", expect25 + " DL1=X"},
+      {"no line end on the last line", "PW=A\r\nPW=B", "LOG=OLD.LOG PW1=A PW2=B"},
+      {"Ctrl-Z ends the file", "PW=A\r\nPW=B\x1APW=C\r\nPW=D\r\n", "LOG=OLD.LOG PW1=A PW2=B"},
+      {"lone LF ends a line", "PW=A\nPW=B\n", "LOG=OLD.LOG PW1=A PW2=B"},
+      {"long line keeps 255 characters", "PW=" + std::string(300, 'x') + "\r\nPW=Y\r\n",
+       "LOG=OLD.LOG PW1=" + std::string(252, 'X') + " PW2=Y"},
+      {"binary bytes only a-z upper-cased", std::string("PW=\x82\x00z\xFF\r\n", 8),
+       "LOG=OLD.LOG PW1=" + std::string("\x82\x00Z\xFF", 4)},
+  };
+  for (const auto& c : cases) {
+    ResetClientId();
+    ClientId.Passwords[0] = "OLD.LOG";
+    ClientId.RunInventory = true;
+    MakeFile("USERIDS/IN.ID", c.bytes);
+    IdFileName = "D:\\USERIDS\\IN.ID";
+    ReadIdFile();
+    EXPECT_EQ(Dump(), c.record) << c.name;
+    for (const IdSlots* t : {&ClientId.Passwords, &ClientId.DloadNames, &ClientId.PreCommands,
+                             &ClientId.PostCommands}) {
+      EXPECT_TRUE((*t)[EndSlot].empty()) << c.name;
+    }
+  }
+}
+
+TEST_F(IdFile, ClearEmptiesListsButKeepsLogIdFlagsAndFileName) {
+  ClientId.Id = "X";
+  ClientId.RunInventory = ClientId.Os2Client = true;
+  IdFileName = "D:\\USERIDS\\X.ID";
+  for (IdSlots* t :
+       {&ClientId.Passwords, &ClientId.DloadNames, &ClientId.PreCommands, &ClientId.PostCommands}) {
+    for (auto& s : *t) s = "V";
+  }
+  ClearClientId();
+  EXPECT_EQ(Dump(), "LOG=V INV");
+  EXPECT_EQ(ClientId.DloadNames[0], "V");
+  EXPECT_EQ(ClientId.Id, "X");
+  EXPECT_TRUE(ClientId.Os2Client);
+  EXPECT_EQ(IdFileName, "D:\\USERIDS\\X.ID");
+}
+
+TEST_F(IdFile, FileErrorsAreRunErrors) {
+  ClientId.Id = "CLIENT7";
+  MakeFile("USERIDS/CLIENT7.ID", "old");
+  std::filesystem::rename(Native("USERIDS"), Native("GONE"));
+  try {
+    WriteIdFile();
+    FAIL() << "no error";
+  } catch (const dos::RunError& e) {
+    EXPECT_EQ(e.Code, 3);
+  }
+  IdFileName = "D:\\USERIDS\\CLIENT7.ID";
+  try {
+    ReadIdFile();
+    FAIL() << "no error";
+  } catch (const dos::RunError& e) {
+    EXPECT_EQ(e.Code, 3);
+  }
+  IdFileName = "D:\\GONE\\NOPE.ID";
+  try {
+    ReadIdFile();
+    FAIL() << "no error";
+  } catch (const dos::RunError& e) {
+    EXPECT_EQ(e.Code, 2);
+  }
+}
+
+TEST_F(IdFile, ReplacesAnExistingFileWhateverItsCase) {
+  MakeFile("USERIDS/client7.id", std::string(5000, 'x'));
+  ClientId.Id = "CLIENT7";
+  WriteIdFile();
+  EXPECT_EQ(Listing("USERIDS"), std::vector<std::string>{"client7.id"});
+  EXPECT_EQ(Contents("USERIDS/client7.id"), kEmptyFile);
+}
+
+}  // namespace
