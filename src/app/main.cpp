@@ -1,0 +1,30 @@
+// zemadm: the administration console. No arguments, no configuration.
+#include <csignal>
+#include <cstdio>
+
+#include "app/startup.h"
+#include "dos/run_error.h"
+#include "platform/drivers/driver.h"
+#include "platform/program.h"
+
+int main() {
+  dos::IgnoreFileSizeSignal();
+  std::unique_ptr<TDriver> driver = CreateTerminalDriver();
+  if (!driver) {
+    std::fputs("zemadm: standard input and output must be a terminal\n", stderr);
+    return 1;
+  }
+  try {
+    TScreen::Init(driver.get());
+    RunConsole();
+    driver->Restore();
+    return 0;
+  } catch (const dos::RunError& e) {
+    driver->Restore();
+    dos::ReportRunError(e);
+    return e.Code;
+  } catch (const TTerminate& t) {
+    driver->Restore();
+    return 128 + t.Signal;
+  }
+}
