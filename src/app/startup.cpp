@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include "app/about.h"
+#include "app/home_dir.h"
 #include "app/kit_application.h"
 #include "app/registry.h"
 #include "app/version.h"
@@ -8,8 +9,6 @@
 #include "clientid/edit_id_wizard.h"
 #include "dload/create_dload_wizard.h"
 #include "dos/paths.h"
-
-std::string HomeDir;
 
 std::string HomeDirOf(const std::string& programPath) {
   auto p = programPath.rfind('\\');

@@ -3,8 +3,6 @@
 // the start message, then the application until the user quits.
 #include <string>
 
-// The program's directory, ending with a backslash; every definition file lies below it.
-extern std::string HomeDir;
 // Everything up to and including the last backslash of the program's path.
 std::string HomeDirOf(const std::string& programPath);
 // The menu bar and status line, declared through the registry.

@@ -1,0 +1,21 @@
+#pragma once
+// Message and Yes/No boxes, sized from their text: every line centred, the dialog just wide and
+// high enough, centred on the desktop.
+#include <string>
+
+// A line of static text that begins with this character is shown centred.
+constexpr char CentringMark = 3;
+
+struct MessageLayoutResult {
+  std::string DisplayText;
+  int Width = 0;
+  int Height = 0;
+};
+
+// Width: the longest line or MinWidth, made even, plus 4. Height: lines plus ExtraHeight.
+// DisplayText: a centring mark before every line, cut to 255 characters.
+MessageLayoutResult MessageLayout(const std::string& text, int minWidth, int extraHeight);
+
+void ShowMessage(const std::string& text, const std::string& title);
+// True only when the dialog ended with Yes.
+bool AskYesNo(const std::string& text, const std::string& title);

@@ -1,0 +1,14 @@
+#include "dialogs/prompts.h"
+
+void UpperCaseInPlace(std::string& s) {
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+}
+
+bool IsValidName(const std::string& name) {
+  for (char c : name) {
+    auto u = static_cast<unsigned char>(c);
+    if (u < '0' || u > 'Z' || (u > '9' && u < 'A')) return false;
+  }
+  return true;
+}

@@ -1,0 +1,52 @@
+#include <gtest/gtest.h>
+
+#include "dialogs/message_box.h"
+#include "dialogs/prompts.h"
+
+namespace {
+
+TEST(NameRules, IsValidName) {
+  const std::pair<const char*, bool> cases[] = {
+      {"0", true},   {"A0B9", true}, {"", true},     {"a1", false}, {"AB C", false},
+      {"A-1", false}, {"@", false},  {":", false},   {"[", false},  {"Z9", true},
+      {"\x80", false}};
+  for (auto [name, valid] : cases) EXPECT_EQ(IsValidName(name), valid) << '"' << name << '"';
+}
+
+TEST(NameRules, UpperCaseInPlaceTouchesOnlyLetters) {
+  std::string s = "a1b-z~\x81\xE1{";
+  UpperCaseInPlace(s);
+  EXPECT_EQ(s, "A1B-Z~\x81\xE1{");
+  std::string a1 = "a1";
+  UpperCaseInPlace(a1);
+  EXPECT_TRUE(IsValidName(a1));
+}
+
+TEST(MessageLayoutRule, SizesFromTheText) {
+  struct Case {
+    const char* text;
+    int minWidth, extra, width, height;
+  } cases[] = {
+      {" Invalid User ID \r it must contain \r A-Z, 1-9 and\r no spaces", 10, 7, 22, 11},
+      {" Do you want to save\r this definition ?", 26, 7, 30, 9},
+      {"", 10, 7, 14, 8},
+      {"Cannot open Help File!", 10, 7, 26, 8},
+      {"123456789012345678901234567", 26, 7, 32, 8},  // 27 rounded up to 28
+      {"ab\r", 10, 7, 14, 9},                         // a final CR adds an empty line
+      {"Please enter the ID\r1-8 characters\rof A-Z, 1-9 & no spaces", 26, 10, 30, 13},
+      {"1234567890123456789012345678901234567890", 26, 10, 44, 11},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    MessageLayoutResult r = MessageLayout(c.text, c.minWidth, c.extra);
+    EXPECT_EQ(r.Width, c.width);
+    EXPECT_EQ(r.Height, c.height);
+  }
+}
+
+TEST(MessageLayoutRule, EveryLineGetsACentringMarkAndTheTextIsCut) {
+  EXPECT_EQ(MessageLayout("a\rb\r", 0, 0).DisplayText, "\x03" "a\r\x03" "b\r\x03");
+  EXPECT_EQ(MessageLayout(std::string(300, 'x'), 0, 0).DisplayText.size(), 255u);
+}
+
+}  // namespace
