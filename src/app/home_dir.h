@@ -1,10 +1,10 @@
 // The program's own directory in DOS form, ending in a backslash: the base of every
-// definition-file path (USERIDS\, DLOADS\).
+// definition-file path (USERIDS\, DLOADS\). Start-up (startup.cpp) defines and computes it.
 #pragma once
 
 #include <string>
 
 extern std::string HomeDir;
 
-// Sets HomeDir, adding the closing backslash when `dir` lacks one (start-up and tests).
+// Sets HomeDir, adding the closing backslash when `dir` lacks one (tests).
 void SetHomeDir(const std::string& dir);
