@@ -46,6 +46,7 @@ class TGroup : public TView {
 
   void SetCurrent(TView* p, uint8_t mode);
   void ResetCurrent();
+  // forwards: in Tab order (insertion order); both directions wrap.
   void SelectNext(bool forwards);
   bool FocusNext(bool forwards);
   TView* FindNext(bool forwards) const;
