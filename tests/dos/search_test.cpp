@@ -119,6 +119,40 @@ TEST(PackedTime, HostTimesOutsideTheDosRangeAreClamped) {
   EXPECT_EQ(dt.Year, 2107);
 }
 
+TEST(PackedTime, HostTimesMatchLocalTimeAcrossOffsetChanges) {
+  // Zones with summer time, one of them moving by half an hour; each checked on its own
+  // stretch of time, a pass of about two years in steps of a few minutes.
+  struct Zone {
+    const char* tz;
+    time_t from;
+  } zones[] = {
+      {"CET-1CEST,M3.5.0,M10.5.0/3", 1600000000},
+      {"<+1030>-10:30<+11>-11,M10.1.0,M4.1.0", 1700000000},
+      {"EST5EDT,M3.2.0,M11.1.0", 1800000000},
+  };
+  std::string saved = getenv("TZ") ? getenv("TZ") : "";
+  bool had = getenv("TZ") != nullptr;
+  for (const auto& z : zones) {
+    setenv("TZ", z.tz, 1);
+    tzset();
+    for (time_t t = z.from; t < z.from + 2 * 366 * 86400; t += 7 * 60 + 13) {
+      struct tm tm {};
+      localtime_r(&t, &tm);
+      DateTime dt{uint16_t(tm.tm_year + 1900), uint16_t(tm.tm_mon + 1), uint16_t(tm.tm_mday),
+                  uint16_t(tm.tm_hour),        uint16_t(tm.tm_min),     uint16_t(tm.tm_sec)};
+      int32_t expected = 0;
+      PackTime(dt, expected);
+      ASSERT_EQ(PackHostTime(t), expected) << z.tz << " at " << t;
+    }
+  }
+  if (had) {
+    setenv("TZ", saved.c_str(), 1);
+  } else {
+    unsetenv("TZ");
+  }
+  tzset();
+}
+
 using Search = TempTree;
 
 TEST_F(Search, AttributeMasksTable) {
