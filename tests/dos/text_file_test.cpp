@@ -104,6 +104,19 @@ TEST_F(TextFiles, WriterReplacesTheFileWhateverItsCase) {
   EXPECT_EQ(st.st_mode & 0777, 0600u) << "the replacement keeps the old mode";
 }
 
+TEST_F(TextFiles, WriterReplacesWhatALinkPointsToAndKeepsTheLink) {
+  MakeDir("real");
+  MakeDir("USERIDS");
+  MakeFile("real/client7.id", "OLD\r\n");
+  ASSERT_EQ(symlink(Native("real/client7.id").c_str(), Native("USERIDS/client7.id").c_str()), 0);
+  TextWriter w("D:\\USERIDS\\CLIENT7.ID");
+  w.WriteLine("NEW");
+  w.Close();
+  EXPECT_TRUE(std::filesystem::is_symlink(Native("USERIDS/client7.id")));
+  EXPECT_EQ(Contents("real/client7.id"), "NEW\r\n");
+  EXPECT_EQ(Listing("real"), V{"client7.id"});
+}
+
 namespace {
 
 // Fails one kind of call with a chosen errno: a full disk, a directory we may not write in.
