@@ -1,8 +1,11 @@
 #include "dos/search.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <ctime>
@@ -205,6 +208,31 @@ TEST_F(Search, RecordFieldsAndOrder) {
   FindFirst("D:\\SUB", AnyFile, rec);
   EXPECT_EQ(rec.Attr, Directory);
   EXPECT_EQ(rec.Size, 0);
+}
+
+TEST_F(Search, ReadOnlyIsWhatWeMayNotWrite) {
+  MakeFile("mine.txt");
+  MakeFile("theirs.txt");
+  ASSERT_EQ(chmod(root_.c_str(), 0755), 0);
+  ASSERT_EQ(chmod(Native("theirs.txt").c_str(), 0644), 0);
+  ASSERT_EQ(chmod(Native("mine.txt").c_str(), 0666), 0);
+  // Seen by an ordinary user (root may write anything): a child that gave root up.
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+      _exit(99);
+    SearchRec rec;
+    FindFirst("D:\\*.TXT", AnyFile, rec);
+    uint8_t mine = rec.Attr;
+    FindNext(rec);
+    _exit(mine == Archive && rec.Attr == (Archive | ReadOnly) ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 99) GTEST_SKIP() << "cannot give up root here";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST_F(Search, PathsAndErrors) {
