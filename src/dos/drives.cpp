@@ -1,13 +1,9 @@
 #include "dos/drives.h"
 
 #include <array>
-#include <cerrno>
-#include <climits>
 #include <optional>
-#include <string_view>
 
 #include "dos/cp437.h"
-#include "dos/host.h"
 #include "dos/paths.h"
 #include "dos/search.h"
 
@@ -25,36 +21,9 @@ struct State {
   int ioResult = 0;
 };
 
-std::vector<std::string> SplitNative(std::string_view path) {
-  std::vector<std::string> parts;
-  size_t i = 0;
-  while (i < path.size()) {
-    size_t j = path.find('/', i);
-    if (j == std::string_view::npos) j = path.size();
-    std::string_view part = path.substr(i, j - i);
-    if (part == "..") {
-      if (!parts.empty()) parts.pop_back();
-    } else if (!part.empty() && part != ".") {
-      parts.emplace_back(part);
-    }
-    i = j + 1;
-  }
-  return parts;
-}
-
-std::string WorkingDirectory() {
-  std::string buf(PATH_MAX, '\0');
-  while (!CurrentHost().GetCwd(buf.data(), buf.size())) {
-    if (errno != ERANGE || buf.size() > (1u << 20)) return "/";
-    buf.resize(buf.size() * 2);
-  }
-  buf.resize(buf.find('\0'));
-  return buf;
-}
-
 State MakeStartState() {
   State s;
-  s.drives['C' - 'A'] = Drive{"", SplitNative(WorkingDirectory())};
+  s.drives['C' - 'A'] = Drive{"", SplitNativePath(NativeWorkingDirectory())};
   return s;
 }
 
@@ -77,9 +46,9 @@ std::optional<Drive>& Slot(char letter) {
 
 void AddDrive(char letter, const std::string& nativeDir) {
   std::string dir = nativeDir;
-  if (dir.empty() || dir[0] != '/') dir = WorkingDirectory() + "/" + dir;
+  if (dir.empty() || dir[0] != '/') dir = NativeWorkingDirectory() + "/" + dir;
   std::string root;
-  for (auto& part : SplitNative(dir)) root += "/" + part;
+  for (auto& part : SplitNativePath(dir)) root += "/" + part;
   char l = DosUpCase(letter);
   if (l < 'A' || l > 'Z') return;
   S().drives[l - 'A'] = Drive{root, {}};

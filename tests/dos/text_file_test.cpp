@@ -279,6 +279,16 @@ TEST_F(TextFiles, PermissionsOfAnOrdinaryUser) {
   chmod(Native("LOCKED").c_str(), 0755);
 }
 
+TEST_F(TextFiles, NoFileIsMadeInPlaceOfAVanishedCurrentDirectory) {
+  MakeDir("WORK");
+  ChDir("D:\\WORK");
+  ASSERT_EQ(IOResult(), 0);
+  std::filesystem::remove(Native("WORK"));
+  EXPECT_EQ(CodeOf([] { TextWriter(""); }), 3);
+  EXPECT_EQ(CodeOf([] { TextWriter("A.ID"); }), 3);
+  EXPECT_EQ(Listing(), V{});
+}
+
 TEST_F(TextFiles, ReadErrorIsRunError100) {
   MakeFile("A.ID", "X\r\n");
   TextReader reader("D:\\A.ID");
