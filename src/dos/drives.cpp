@@ -32,14 +32,10 @@ State& S() {
   return state;
 }
 
-std::optional<Drive>& Slot(char letter) {
-  static std::optional<Drive> none;
+Drive* Find(char letter) {
   char l = DosUpCase(letter);
-  if (l < 'A' || l > 'Z') {
-    none.reset();
-    return none;
-  }
-  return S().drives[l - 'A'];
+  if (l < 'A' || l > 'Z' || !S().drives[l - 'A']) return nullptr;
+  return &*S().drives[l - 'A'];
 }
 
 }  // namespace
@@ -60,7 +56,7 @@ void ResetDosState() {
 }
 
 bool DriveExists(char letter) {
-  return Slot(letter).has_value();
+  return Find(letter) != nullptr;
 }
 
 char CurrentDrive() {
@@ -70,7 +66,7 @@ char CurrentDrive() {
 std::string GetDir(uint8_t drive) {
   char letter = drive == 0 || drive > 26 ? S().current : char('A' + drive - 1);
   std::string out{letter, ':', '\\'};
-  const auto& slot = Slot(letter);
+  const Drive* slot = Find(letter);
   if (!slot) return out;
   for (size_t i = 0; i < slot->current.size(); ++i) {
     if (i) out += '\\';
@@ -96,7 +92,7 @@ void ChDir(const std::string& path) {
   auto r = ResolveDosPath(path, false, &err);
   if (!r) return fail(err == 15 ? 15 : 3);
   if (!r->IsDirectory) return fail(3);
-  Slot(r->Drive)->current = r->NativeComponents;
+  Find(r->Drive)->current = r->NativeComponents;
   s.current = r->Drive;
 }
 
@@ -107,13 +103,13 @@ int IOResult() {
 }
 
 std::string DriveRoot(char letter) {
-  const auto& slot = Slot(letter);
+  const Drive* slot = Find(letter);
   return slot ? slot->root : std::string();
 }
 
 const std::vector<std::string>& DriveCurrentDir(char letter) {
   static const std::vector<std::string> none;
-  const auto& slot = Slot(letter);
+  const Drive* slot = Find(letter);
   return slot ? slot->current : none;
 }
 
