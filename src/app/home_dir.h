@@ -1,5 +1,5 @@
 // The program's own directory in DOS form, ending in a backslash: the base of every
-// definition-file path (USERIDS\, DLOADS\). Start-up (startup.cpp) defines and computes it.
+// definition-file path (USERIDS\, DLOADS\). Start-up computes it.
 #pragma once
 
 #include <string>

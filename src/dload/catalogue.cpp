@@ -1,0 +1,103 @@
+#include "dload/catalogue.h"
+
+#include "dos/attributes.h"
+#include "dos/dos_time.h"
+#include "dos/search.h"
+
+FileCatalogue Catalogue;
+
+namespace {
+
+constexpr uint8_t kSearchMask = dos::ReadOnly | dos::Directory | dos::Archive;
+constexpr size_t kNameField = 9;
+constexpr size_t kExtField = 3;
+constexpr size_t kSizeField = 9;
+constexpr size_t kHourTens = 33;  // column 34
+
+std::string PadRight(std::string s, size_t width) {
+  if (s.size() < width) s.append(width - s.size(), ' ');
+  return s;
+}
+
+}  // namespace
+
+std::string ZeroPad(int64_t value, int width) {
+  std::string s(width > 0 ? size_t(width) : 0, '0');
+  for (size_t i = s.size(); i-- > 0;) {
+    int digit = int(value % 10);
+    s[i] = char('0' + (digit < 0 ? -digit : digit));
+    value /= 10;
+  }
+  return s;
+}
+
+std::string CatalogueLine(const std::string& name, int64_t size, int32_t packedTime) {
+  std::string base, ext;
+  size_t dot = name.find('.');
+  if (dot != std::string::npos && dot > 0) {
+    base = name.substr(0, std::min<size_t>(dot, 8));
+    ext = name.substr(dot + 1, kExtField);
+  } else {
+    base = name.substr(0, 8);
+  }
+  std::string sizeText = std::to_string(size);
+  if (sizeText.size() < kSizeField) sizeText.insert(0, kSizeField - sizeText.size(), ' ');
+
+  dos::DateTime dt;
+  dos::UnpackTime(packedTime, dt);
+  std::string line = PadRight(base, kNameField) + PadRight(ext, kExtField) + sizeText + "  " +
+                     ZeroPad(dt.Month, 2) + "-" + ZeroPad(dt.Day, 2) + "-" +
+                     ZeroPad(dt.Year % 100, 2) + "  " + ZeroPad(dt.Hour, 2) + ":" +
+                     ZeroPad(dt.Min, 2);
+  if (line.size() > MaxCatalogueLine) line.resize(MaxCatalogueLine);
+  // Hours before 10 show a blank, not a zero; in a longer line this column is a blank anyway.
+  if (line.size() > kHourTens && line[kHourTens] == '0') line[kHourTens] = ' ';
+  return line;
+}
+
+int64_t CatalogueLineSize(const std::string& line) {
+  size_t i = kNameField + kExtField;
+  while (i < line.size() && line[i] == ' ') ++i;
+  int64_t size = 0;
+  for (; i < line.size() && line[i] >= '0' && line[i] <= '9'; ++i)
+    size = size * 10 + (line[i] - '0');
+  return size;
+}
+
+void EmptyCatalogue() {
+  for (auto& e : Catalogue.Entries) e.reset();
+  Catalogue.Count = 0;
+}
+
+void BuildCatalogue(const std::string& spec) {
+  EmptyCatalogue();
+  dos::SearchRec rec;
+  dos::FindFirst(spec, kSearchMask, rec);
+  while (dos::DosError == 0 && Catalogue.Count < MaxCatalogueEntries) {
+    if (!(rec.Attr & dos::Directory)) {
+      auto entry = std::make_unique<CatalogueEntry>();
+      entry->Line = CatalogueLine(rec.Name, rec.Size, rec.Time);
+      Catalogue.Entries[Catalogue.Count++] = std::move(entry);
+    }
+    dos::FindNext(rec);
+  }
+}
+
+void CompactCatalogue() {
+  int16_t k = 0;
+  for (int16_t j = 0; j < Catalogue.Count; ++j) {
+    auto& entry = Catalogue.Entries[j];
+    if (entry->Mark == ' ') continue;
+    entry->Mark = ' ';
+    if (j != k) Catalogue.Entries[k] = std::move(entry);
+    ++k;
+  }
+  for (int16_t i = k; i < Catalogue.Count; ++i) Catalogue.Entries[i].reset();
+  Catalogue.Count = k;
+}
+
+std::string CatalogueItem(int16_t index) {
+  if (index < 0 || index >= Catalogue.Count) return std::string();
+  const CatalogueEntry& e = *Catalogue.Entries[index];
+  return std::string(1, char(e.Mark)) + " " + e.Line;
+}

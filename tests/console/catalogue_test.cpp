@@ -1,0 +1,174 @@
+#include "dload/catalogue.h"
+
+#include <gtest/gtest.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <ctime>
+
+#include "dos/dos_time.h"
+#include "dos/temp_tree.h"
+
+namespace {
+
+int32_t Packed(uint16_t year, uint16_t month, uint16_t day, uint16_t hour, uint16_t min) {
+  int32_t p;
+  dos::PackTime({year, month, day, hour, min, 0}, p);
+  return p;
+}
+
+TEST(CatalogueLine, ColumnsOfTheLine) {
+  struct Case {
+    const char* name;
+    int64_t size;
+    int32_t time;
+    std::string line;
+  } cases[] = {
+      {"README.TXT", 1234, Packed(1993, 3, 7, 9, 5), "README   TXT     1234  03-07-93   9:05"},
+      {"README.TXT", 1234, Packed(1993, 3, 7, 14, 5), "README   TXT     1234  03-07-93  14:05"},
+      {"MAKEFILE", 0, Packed(2000, 1, 1, 0, 15), "MAKEFILE            0  01-01-00   0:15"},
+      {"A.B", 7, Packed(2005, 12, 31, 10, 0), "A        B          7  12-31-05  10:00"},
+      {"BIG.DAT", 100000000, Packed(2024, 2, 29, 23, 59), "BIG      DAT100000000  02-29-24  23:59"},
+      // Ten digits push every later field right; the hour keeps its zero.
+      {"BIG.DAT", 1000000000, Packed(2024, 2, 29, 9, 59),
+       "BIG      DAT1000000000  02-29-24  09:59"},
+      {"LONGNAME12.TEXT", 1, Packed(1999, 6, 1, 12, 0), "LONGNAME TEX        1  06-01-99  12:00"},
+      {"ABCDEFGHIJK", 1, Packed(1999, 6, 1, 12, 0), "ABCDEFGH            1  06-01-99  12:00"},
+      {"ARCHIVE.TAR.GZ", 1, Packed(1999, 6, 1, 12, 0), "ARCHIVE  TAR        1  06-01-99  12:00"},
+      {".PROFILE", 1, Packed(1999, 6, 1, 12, 0), ".PROFILE            1  06-01-99  12:00"},
+      {".LONGERNAME", 1, Packed(1999, 6, 1, 12, 0), ".LONGERN            1  06-01-99  12:00"},
+      {"A.", 1, Packed(1999, 6, 1, 12, 0), "A                   1  06-01-99  12:00"},
+  };
+  for (const auto& c : cases) {
+    std::string line = CatalogueLine(c.name, c.size, c.time);
+    EXPECT_EQ(line, c.line) << c.name << " " << c.size;
+    EXPECT_EQ(CatalogueLineSize(line), c.size) << c.name;
+  }
+}
+
+TEST(CatalogueLine, ZeroPadKeepsTheLastDigits) {
+  struct Case {
+    int64_t value;
+    int width;
+    const char* text;
+  } cases[] = {{1993, 2, "93"}, {5, 2, "05"},     {0, 2, "00"},
+               {2000, 2, "00"}, {123, 4, "0123"}, {7, 0, ""}};
+  for (const auto& c : cases) EXPECT_EQ(ZeroPad(c.value, c.width), c.text) << c.value;
+}
+
+class CatalogueTest : public TempTree {
+ protected:
+  void SetUp() override {
+    TempTree::SetUp();
+    EmptyCatalogue();
+    Catalogue.SelectedCount = 0;
+  }
+  void TearDown() override {
+    EmptyCatalogue();
+    TempTree::TearDown();
+  }
+  // A file of `size` bytes (sparse) last written at the given local time.
+  void MakeStamped(const std::string& rel, int64_t size, int year, int month, int day, int hour,
+                   int min) {
+    MakeFile(rel);
+    ASSERT_EQ(truncate(Native(rel).c_str(), size), 0);
+    std::tm tm{};
+    tm.tm_year = year - 1900;
+    tm.tm_mon = month - 1;
+    tm.tm_mday = day;
+    tm.tm_hour = hour;
+    tm.tm_min = min;
+    tm.tm_isdst = -1;
+    timeval tv[2] = {{mktime(&tm), 0}, {mktime(&tm), 0}};
+    ASSERT_EQ(utimes(Native(rel).c_str(), tv), 0);
+  }
+  // Entries as lines, marked ones prefixed with "*".
+  static std::vector<std::string> Lines() {
+    std::vector<std::string> v;
+    for (int i = 0; i < Catalogue.Count; ++i) {
+      const auto& e = *Catalogue.Entries[i];
+      v.push_back((e.Mark == ' ' ? "" : "*") + e.Line);
+    }
+    return v;
+  }
+  static void Fill(std::initializer_list<const char*> marked) {
+    EmptyCatalogue();
+    for (const char* m : marked) {
+      auto e = std::make_unique<CatalogueEntry>();
+      e->Line = "L" + std::to_string(Catalogue.Count);
+      e->Mark = *m == '*' ? SelectionMark : ' ';
+      Catalogue.Entries[Catalogue.Count++] = std::move(e);
+    }
+  }
+};
+
+TEST_F(CatalogueTest, BuildsFilesOnlyInDirectoryOrder) {
+  MakeDir("TOOLS/SUB");
+  MakeStamped("TOOLS/PROG.EXE", 2048, 1993, 1, 15, 10, 30);
+  MakeStamped("TOOLS/help.txt", 3072, 1993, 3, 7, 9, 5);
+  MakeStamped("TOOLS/MAKEFILE", 0, 2000, 1, 1, 0, 15);
+  MakeStamped("TOOLS/BIG.DAT", 1000000000, 2024, 2, 29, 23, 59);
+  MakeStamped("TOOLS/.hidden", 5, 2001, 1, 1, 1, 1);
+  Fill({"*", "", "*"});  // the old entries go
+  Catalogue.SelectedCount = 2;
+
+  BuildCatalogue("d:\\tools\\*.*");
+  EXPECT_EQ(Lines(), (std::vector<std::string>{
+                         "BIG      DAT1000000000  02-29-24  23:59",
+                         "HELP     TXT     3072  03-07-93   9:05",
+                         "MAKEFILE            0  01-01-00   0:15",
+                         "PROG     EXE     2048  01-15-93  10:30",
+                     }));
+  EXPECT_EQ(Catalogue.SelectedCount, 2);  // left to the caller
+  for (int i = Catalogue.Count; i < MaxCatalogueEntries; ++i) EXPECT_FALSE(Catalogue.Entries[i]);
+
+  // Only directories and hidden files, nothing at all, a bad path: an empty catalogue.
+  for (const char* spec :
+       {"D:\\TOOLS\\S*", "D:\\TOOLS\\.*", "D:\\TOOLS\\*.NONE", "D:\\NOPE\\*.*", "Q:\\*.*"}) {
+    BuildCatalogue(spec);
+    EXPECT_EQ(Catalogue.Count, 0) << spec;
+  }
+}
+
+TEST_F(CatalogueTest, TakesTheFirst512Files) {
+  MakeDir("MANY/DIR");  // sorts before the files and does not count
+  for (int i = 0; i < 600; ++i) {
+    char name[16];
+    snprintf(name, sizeof name, "MANY/F%03d.TXT", i);
+    MakeFile(name);
+  }
+  BuildCatalogue("D:\\MANY\\*.*");
+  ASSERT_EQ(Catalogue.Count, 512);
+  EXPECT_EQ(Catalogue.Entries[0]->Line.substr(0, 12), "F000     TXT");
+  EXPECT_EQ(Catalogue.Entries[511]->Line.substr(0, 12), "F511     TXT");
+}
+
+TEST_F(CatalogueTest, CompactKeepsMarkedEntriesInOrderWithBlankMarks) {
+  struct Case {
+    std::initializer_list<const char*> marks;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {{"*", "*", "*"}, {"L0", "L1", "L2"}},
+      {{"", "", ""}, {}},
+      {{"", "*", "", "", "*"}, {"L1", "L4"}},
+      {{}, {}},
+  };
+  for (const auto& c : cases) {
+    Fill(c.marks);
+    CompactCatalogue();
+    EXPECT_EQ(Lines(), c.lines);
+    for (int i = Catalogue.Count; i < MaxCatalogueEntries; ++i) EXPECT_FALSE(Catalogue.Entries[i]);
+  }
+}
+
+TEST_F(CatalogueTest, ItemsShowMarkBlankAndLineUpToCount) {
+  Fill({"", "*"});
+  ListItemSource items = CatalogueItem;
+  EXPECT_EQ(items(0), "  L0");
+  EXPECT_EQ(items(1), "\xFB L1");
+  EXPECT_EQ(items(2), "");
+  EXPECT_EQ(items(-1), "");
+  EXPECT_EQ(items(MaxCatalogueEntries), "");
+}
+
+}  // namespace
