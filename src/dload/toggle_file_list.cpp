@@ -1,6 +1,7 @@
 #include "dload/toggle_file_list.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 
 #include "dialogs/message_box.h"
@@ -10,10 +11,7 @@
 #include "platform/static_text.h"
 #include "platform/tv.h"
 
-namespace {
-
-// Items 0, 1, 2... up to the first empty text (or as many as a collection holds).
-std::unique_ptr<TCollection> BuildItems(const ListItemSource& source, int& maxLen) {
+std::unique_ptr<TCollection> CollectToggleItems(const ListItemSource& source, int& maxLen) {
   auto items = std::make_unique<TCollection>(20, 200);
   maxLen = 0;
   for (int n = 0; n <= INT16_MAX; ++n) {
@@ -25,7 +23,9 @@ std::unique_ptr<TCollection> BuildItems(const ListItemSource& source, int& maxLe
   return items;
 }
 
-void Toggle(CatalogueEntry& e) {
+bool ToggleCatalogueEntry(int i) {
+  if (i < 0 || i >= Catalogue.Count || !Catalogue.Entries[i]) return false;
+  CatalogueEntry& e = *Catalogue.Entries[i];
   if (e.Mark == SelectionMark) {
     e.Mark = ' ';
     --Catalogue.SelectedCount;
@@ -33,15 +33,14 @@ void Toggle(CatalogueEntry& e) {
     e.Mark = SelectionMark;
     ++Catalogue.SelectedCount;
   }
+  return true;
 }
-
-}  // namespace
 
 void ToggleFileList(const std::string& message, const std::string& title,
                     const std::string& listLabel, const ListItemSource& source) {
   int maxLen = 0;
   // Declared before the dialog so that it outlives the list box that shows it.
-  std::unique_ptr<TCollection> inUse = BuildItems(source, maxLen);
+  std::unique_ptr<TCollection> inUse = CollectToggleItems(source, maxLen);
   const int w = maxLen + 21;
   const int h = 20;
 
@@ -58,10 +57,9 @@ void ToggleFileList(const std::string& message, const std::string& title,
   PanelListBox* list = panel->ListBox;
   while (TProgram::DeskTop->ExecView(&dialog) != cmCancel) {
     const int i = list->FocusedIndex;
-    if (i >= 0 && i < Catalogue.Count && Catalogue.Entries[i]) {
-      Toggle(*Catalogue.Entries[i]);
+    if (ToggleCatalogueEntry(i)) {
       const int top = list->TopItem;
-      std::unique_ptr<TCollection> next = BuildItems(source, maxLen);
+      std::unique_ptr<TCollection> next = CollectToggleItems(source, maxLen);
       // NewList disposes of the list it replaces.
       (void)inUse.release();
       list->NewList(next.get());
