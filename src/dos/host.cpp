@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace dos {
 namespace {
@@ -67,6 +68,9 @@ ssize_t Host::ReadLink(const char* path, char* buf, size_t size) {
 }
 char* Host::GetCwd(char* buf, size_t size) {
   return ::getcwd(buf, size);
+}
+char* Host::RealPath(const char* path, char* resolved) {
+  return ::realpath(path, resolved);
 }
 
 Host& CurrentHost() {

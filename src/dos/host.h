@@ -31,6 +31,8 @@ class Host {
   virtual int CloseDir(DIR* dir);
   virtual ssize_t ReadLink(const char* path, char* buf, size_t size);
   virtual char* GetCwd(char* buf, size_t size);
+  // realpath into a buffer of PATH_MAX bytes.
+  virtual char* RealPath(const char* path, char* resolved);
 };
 
 Host& CurrentHost();

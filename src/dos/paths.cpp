@@ -241,7 +241,10 @@ std::string FSearch(const std::string& name, const std::string& dirList) {
 }
 
 std::string DosNameOf(std::string_view nativeName) {
-  std::string name = DosUpper(Utf8ToCp437(nativeName, '?'));
+  bool ascii = true;
+  for (char c : nativeName) ascii &= uint8_t(c) < 0x80;
+  // Most names are plain ASCII: spare the conversion (a directory search calls this a lot).
+  std::string name = ascii ? DosUpper(nativeName) : DosUpper(Utf8ToCp437(nativeName, '?'));
   // A DOS name cannot hold a separator; "?" keeps the file reachable by its shown name.
   for (char& c : name) {
     if (c == '\\' || c == ':') c = '?';

@@ -56,6 +56,13 @@ uint8_t AttributesOf(const char* nativeName, const struct stat& st, const WriteC
   return attr;
 }
 
+// The first 8 bytes of a name as a number that orders as the bytes do.
+uint64_t SortPrefix(const std::string& name) {
+  uint64_t key = 0;
+  for (size_t i = 0; i < 8; ++i) key = key << 8 | (i < name.size() ? uint8_t(name[i]) : 0);
+  return key;
+}
+
 void Clear(SearchRec& rec) {
   rec.Attr = 0;
   rec.Time = 0;
@@ -126,9 +133,20 @@ void FindFirst(const std::string& path, uint8_t attr, SearchRec& rec) {
         }
       }
     }
-    std::sort(found->begin(), found->end(), [](const auto& a, const auto& b) {
-      return a.name != b.name ? a.name < b.name : a.nativeName < b.nativeName;
+    // Sort small keys (the name's first 8 bytes, and the entry's index) rather than the
+    // entries; whole names are compared only where those bytes tie.
+    const auto& f = *found;
+    std::vector<std::pair<uint64_t, uint32_t>> order(f.size());
+    for (uint32_t i = 0; i < order.size(); ++i) order[i] = {SortPrefix(f[i].name), i};
+    std::sort(order.begin(), order.end(), [&f](const auto& a, const auto& b) {
+      if (a.first != b.first) return a.first < b.first;
+      int byName = f[a.second].name.compare(f[b.second].name);
+      return byName != 0 ? byName < 0 : f[a.second].nativeName < f[b.second].nativeName;
     });
+    auto sorted = std::make_shared<std::vector<SearchRec::Found>>();
+    sorted->reserve(order.size());
+    for (const auto& o : order) sorted->push_back(std::move((*found)[o.second]));
+    found = std::move(sorted);
   }
   rec.found_ = std::move(found);
   FindNext(rec);

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 
 #include "dos/host.h"
 #include "dos/paths.h"
@@ -108,11 +109,16 @@ TextWriter::TextWriter(const std::string& dosPath) : path_(dosPath) {
   if (!r) throw RunError(err, dosPath);
   if (r->NativeComponents.empty() || r->TrailingSeparator) throw RunError(3, dosPath);
   if (r->IsDirectory) throw RunError(5, dosPath);
+  Host& host = CurrentHost();
   target_ = r->Native;
+  // A symbolic link stays a link: the file it points to is the one replaced.
+  if (r->Exists) {
+    char real[PATH_MAX];
+    if (host.RealPath(target_.c_str(), real)) target_ = real;
+  }
   std::string dir = target_.substr(0, target_.rfind('/'));
   if (dir.empty()) dir = "/";
 
-  Host& host = CurrentHost();
   struct stat old {};
   bool replacing = r->Exists && host.Stat(target_.c_str(), &old) == 0;
   static unsigned counter = 0;

@@ -1,5 +1,7 @@
 #include "platform/dos_stream.h"
 
+#include "dos/paths.h"
+
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -50,15 +52,6 @@ int DosErrorOf(int err) {
   }
 }
 
-// Native path for a DOS path: drive C: is the native root, both separators separate.
-std::string NativePathOf(const std::string& dosPath) {
-  std::string p = dosPath;
-  if (p.size() >= 2 && p[1] == ':' && (p[0] == 'C' || p[0] == 'c')) p.erase(0, 2);
-  for (char& c : p)
-    if (c == '\\') c = '/';
-  return p;
-}
-
 }  // namespace
 
 TDosStream::TDosStream(const std::string& dosPath, uint16_t mode) {
@@ -66,23 +59,15 @@ TDosStream::TDosStream(const std::string& dosPath, uint16_t mode) {
     Error(stInitError, 5);
     return;
   }
-  const std::string native = NativePathOf(dosPath);
-  if (native.empty()) {
-    Error(stInitError, 2);
+  int dosErr = 0;
+  const std::optional<std::string> native = dos::ResolvePath(dosPath, false, &dosErr);
+  if (!native) {
+    Error(stInitError, dosErr ? dosErr : 2);
     return;
   }
-  file_ = std::fopen(native.c_str(), "rb");
+  file_ = std::fopen(native->c_str(), "rb");
   if (!file_) {
-    int code = DosErrorOf(errno);
-    if (errno == ENOENT) {
-      // DOS tells a missing file (2) from a missing directory on the way (3).
-      const size_t slash = native.find_last_of('/');
-      struct stat dir {};
-      if (slash != std::string::npos && slash > 0 &&
-          (stat(native.substr(0, slash).c_str(), &dir) != 0 || !S_ISDIR(dir.st_mode)))
-        code = 3;
-    }
-    Error(stInitError, code);
+    Error(stInitError, DosErrorOf(errno));
     return;
   }
   struct stat st {};

@@ -1,12 +1,16 @@
 #pragma once
 // The whole framework in one include.
+#include "platform/button.h"
 #include "platform/collections.h"
 #include "platform/commands.h"
 #include "platform/events.h"
 #include "platform/group.h"
+#include "platform/input_line.h"
+#include "platform/label.h"
 #include "platform/menus.h"
 #include "platform/objects.h"
 #include "platform/program.h"
+#include "platform/static_text.h"
 #include "platform/text.h"
 #include "platform/view.h"
 #include "platform/window.h"

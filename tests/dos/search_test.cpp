@@ -1,8 +1,11 @@
 #include "dos/search.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <ctime>
@@ -119,6 +122,40 @@ TEST(PackedTime, HostTimesOutsideTheDosRangeAreClamped) {
   EXPECT_EQ(dt.Year, 2107);
 }
 
+TEST(PackedTime, HostTimesMatchLocalTimeAcrossOffsetChanges) {
+  // Zones with summer time, one of them moving by half an hour; each checked on its own
+  // stretch of time, a pass of about two years in steps of a few minutes.
+  struct Zone {
+    const char* tz;
+    time_t from;
+  } zones[] = {
+      {"CET-1CEST,M3.5.0,M10.5.0/3", 1600000000},
+      {"<+1030>-10:30<+11>-11,M10.1.0,M4.1.0", 1700000000},
+      {"EST5EDT,M3.2.0,M11.1.0", 1800000000},
+  };
+  std::string saved = getenv("TZ") ? getenv("TZ") : "";
+  bool had = getenv("TZ") != nullptr;
+  for (const auto& z : zones) {
+    setenv("TZ", z.tz, 1);
+    tzset();
+    for (time_t t = z.from; t < z.from + 2 * 366 * 86400; t += 7 * 60 + 13) {
+      struct tm tm {};
+      localtime_r(&t, &tm);
+      DateTime dt{uint16_t(tm.tm_year + 1900), uint16_t(tm.tm_mon + 1), uint16_t(tm.tm_mday),
+                  uint16_t(tm.tm_hour),        uint16_t(tm.tm_min),     uint16_t(tm.tm_sec)};
+      int32_t expected = 0;
+      PackTime(dt, expected);
+      ASSERT_EQ(PackHostTime(t), expected) << z.tz << " at " << t;
+    }
+  }
+  if (had) {
+    setenv("TZ", saved.c_str(), 1);
+  } else {
+    unsetenv("TZ");
+  }
+  tzset();
+}
+
 using Search = TempTree;
 
 TEST_F(Search, AttributeMasksTable) {
@@ -171,6 +208,31 @@ TEST_F(Search, RecordFieldsAndOrder) {
   FindFirst("D:\\SUB", AnyFile, rec);
   EXPECT_EQ(rec.Attr, Directory);
   EXPECT_EQ(rec.Size, 0);
+}
+
+TEST_F(Search, ReadOnlyIsWhatWeMayNotWrite) {
+  MakeFile("mine.txt");
+  MakeFile("theirs.txt");
+  ASSERT_EQ(chmod(root_.c_str(), 0755), 0);
+  ASSERT_EQ(chmod(Native("theirs.txt").c_str(), 0644), 0);
+  ASSERT_EQ(chmod(Native("mine.txt").c_str(), 0666), 0);
+  // Seen by an ordinary user (root may write anything): a child that gave root up.
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+      _exit(99);
+    SearchRec rec;
+    FindFirst("D:\\*.TXT", AnyFile, rec);
+    uint8_t mine = rec.Attr;
+    FindNext(rec);
+    _exit(mine == Archive && rec.Attr == (Archive | ReadOnly) ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 99) GTEST_SKIP() << "cannot give up root here";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST_F(Search, PathsAndErrors) {

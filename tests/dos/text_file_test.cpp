@@ -1,6 +1,7 @@
 #include "dos/text_file.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -102,6 +103,19 @@ TEST_F(TextFiles, WriterReplacesTheFileWhateverItsCase) {
   struct stat st {};
   ASSERT_EQ(stat(Native("UserIds/client7.id").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u) << "the replacement keeps the old mode";
+}
+
+TEST_F(TextFiles, WriterReplacesWhatALinkPointsToAndKeepsTheLink) {
+  MakeDir("real");
+  MakeDir("USERIDS");
+  MakeFile("real/client7.id", "OLD\r\n");
+  ASSERT_EQ(symlink(Native("real/client7.id").c_str(), Native("USERIDS/client7.id").c_str()), 0);
+  TextWriter w("D:\\USERIDS\\CLIENT7.ID");
+  w.WriteLine("NEW");
+  w.Close();
+  EXPECT_TRUE(std::filesystem::is_symlink(Native("USERIDS/client7.id")));
+  EXPECT_EQ(Contents("real/client7.id"), "NEW\r\n");
+  EXPECT_EQ(Listing("real"), V{"client7.id"});
 }
 
 namespace {
@@ -220,10 +234,26 @@ TEST_F(TextFiles, RunErrorCodesOfOpening) {
 }
 
 TEST_F(TextFiles, DirectoryWithoutWritePermission) {
-  if (geteuid() == 0) GTEST_SKIP() << "root writes into any directory";
+  // Root ignores permission bits: the check runs in a child that gave them up.
   MakeDir("LOCKED");
+  MakeFile("LOCKED/OLD.ID", "OLD\r\n");
+  ASSERT_EQ(chmod(root_.c_str(), 0755), 0);
   ASSERT_EQ(chmod(Native("LOCKED").c_str(), 0555), 0);
-  EXPECT_EQ(CodeOf([] { TextWriter("D:\\LOCKED\\A.ID"); }), 5);
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+      _exit(99);
+    int created = CodeOf([] { TextWriter("D:\\LOCKED\\NEW.ID"); });
+    int replaced = CodeOf([] { TextWriter("D:\\LOCKED\\OLD.ID"); });
+    _exit(created == 5 && replaced == 5 ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 99) GTEST_SKIP() << "cannot give up root here";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "both opens should fail with 5";
+  EXPECT_EQ(Listing("LOCKED"), V{"OLD.ID"});
   chmod(Native("LOCKED").c_str(), 0755);
 }
 

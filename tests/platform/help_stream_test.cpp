@@ -46,6 +46,16 @@ TEST_F(DosStreamTest, ReadsSeeksAndFillsZerosPastTheEnd) {
   EXPECT_EQ(s.Status, stError);
 }
 
+// The path is a DOS path: drive C: is the native root, "\\" separates, case does not matter.
+TEST_F(DosStreamTest, OpensByDosPath) {
+  std::string dosPath = "C:" + Path("HELP.HLP");
+  for (char& c : dosPath)
+    if (c == '/') c = '\\';
+  TDosStream s(dosPath, stOpenRead);
+  ASSERT_EQ(s.Status, stOk) << dosPath;
+  EXPECT_EQ(s.GetSize(), 8);
+}
+
 TEST_F(DosStreamTest, OpenFailuresGiveInitErrorWithDosCode) {
   fs::create_directories(dir_ / "sub");
   const struct {

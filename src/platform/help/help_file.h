@@ -8,13 +8,12 @@
 
 #include "platform/dos_stream.h"
 #include "platform/objects.h"
-#include "platform/view.h"
+#include "platform/view.h"  // hcNoContext
 
 // Byte stored for a blank inside a cross-reference, so that wrapping never splits it.
 constexpr uint8_t hcRefBlank = 0xFF;
 // Target of a cross-reference whose name the compiler could not resolve.
 constexpr uint16_t hcUnresolved = 0xFFFF;
-
 
 struct TParagraph {
   bool wrap = false;
