@@ -27,7 +27,7 @@ const char* const kDest = "DISTRIBUTION Directory";
 const char* const kCreate = "Destination directory ?";
 const char* const kSave = "SAVE ?";
 const char* const kCancelled = "DLOAD creation canceled";
-const uint16_t kClear = kCtrlY;  // empties an input line
+const uint16_t kClear = kbCtrlY;  // empties an input line
 
 // Home D:\ with DLOADS, and D:\SRC holding HELP.TXT, PROG.EXE, README and a subdirectory.
 class CreateDloadWizardTest : public TempTree {
@@ -98,14 +98,14 @@ TEST_F(CreateDloadWizardTest, WholePathWritesTheDloadFile) {
                            {kSpec, "d:\\src\\s*"},  // only the subdirectory matches
                            {kNotFound},
                            {kSpec, "d:\\src\\*.*"},
-                           {kFiles, "", kEsc},  // nothing marked: asked whether to go on
+                           {kFiles, "", kbEsc},  // nothing marked: asked whether to go on
                            {kNoneSelected},
                        });
   h.driver.Then([&] {
     EXPECT_EQ(h.driver.Row(7).substr(13, 12), "  HELP     T");
     EXPECT_EQ(h.driver.Row(9).substr(13, 12), "  README    ");
   });
-  QueueSteps(h.driver, {{kFiles}, {kFiles, "", kDown}, {kFiles}, {kFiles, "", kEsc}});
+  QueueSteps(h.driver, {{kFiles}, {kFiles, "", kbDown}, {kFiles}, {kFiles, "", kbEsc}});
   // Only the two chosen files, in directory order, both unmarked.
   h.driver.Then([&] {
     EXPECT_EQ(h.driver.Row(7).substr(13, 12), "  HELP     T");
@@ -113,9 +113,9 @@ TEST_F(CreateDloadWizardTest, WholePathWritesTheDloadFile) {
     EXPECT_EQ(h.driver.Row(9).find("README"), std::string::npos);
   });
   QueueSteps(h.driver, {
-                           {kKeys, "", kDown},
+                           {kKeys, "", kbDown},
                            {kKeys},
-                           {kKeys, "", kEsc},
+                           {kKeys, "", kbEsc},
                            {kSource},  // left as one blank
                            {"Please enter source directory"},
                            {kSource, "c:\\tools"},
@@ -141,14 +141,14 @@ TEST_F(CreateDloadWizardTest, WholePathWritesTheDloadFile) {
 
 TEST_F(CreateDloadWizardTest, EmptiedDirectoriesAreTakenAndNoCreation) {
   Run(Join(kToFiles, {{kFiles},
-                      {kFiles, "", kEsc},
+                      {kFiles, "", kbEsc},
                       {kKeys},
-                      {kKeys, "", kEsc},
+                      {kKeys, "", kbEsc},
                       {kSource, "", kClear},
                       {kSource},
                       {kDest, "", kClear},
                       {kDest},
-                      {kCreate, "", kEsc},
+                      {kCreate, "", kbEsc},
                       {kSave}}));
   EXPECT_EQ(Contents("DLOADS/TOOLS.DLD"), Crlf({
                                               "*******  ZEMPRAL Down LOAD file for TOOLS *******",
@@ -164,29 +164,29 @@ TEST_F(CreateDloadWizardTest, EmptiedDirectoriesAreTakenAndNoCreation) {
 
 // Each script ends the wizard without a file.
 TEST_F(CreateDloadWizardTest, CancelsWriteNothing) {
-  const auto toKeys = Join(kToFiles, {{kFiles}, {kFiles, "", kEsc}});
-  const auto toSource = Join(toKeys, {{kKeys}, {kKeys, "", kEsc}});
+  const auto toKeys = Join(kToFiles, {{kFiles}, {kFiles, "", kbEsc}});
+  const auto toSource = Join(toKeys, {{kKeys}, {kKeys, "", kbEsc}});
   struct Case {
     const char* name;
     std::vector<WizardStep> steps;
   };
   const Case cases[] = {
-      {"esc at the name", {{kName, "", kEsc}, {kCancelled}}},
+      {"esc at the name", {{kName, "", kbEsc}, {kCancelled}}},
       {"empty name", {{kName}, {kCancelled}}},
       {"typed cancel mark", {{kName, "///"}, {kCancelled}}},
       {"untouched specification", {{kName, "t"}, {kSpec}, {kCancelled}}},
       {"emptied specification, then esc",
-       {{kName, "t"}, {kSpec, "", kClear}, {kSpec}, {kNotFound}, {kSpec, "", kEsc}, {kCancelled}}},
-      {"no files, no going on", Join(kToFiles, {{kFiles, "", kEsc}, {kNoneSelected, "", kEsc},
+       {{kName, "t"}, {kSpec, "", kClear}, {kSpec}, {kNotFound}, {kSpec, "", kbEsc}, {kCancelled}}},
+      {"no files, no going on", Join(kToFiles, {{kFiles, "", kbEsc}, {kNoneSelected, "", kbEsc},
                                                 {kCancelled}})},
       {"no key files, no going on",
-       Join(toKeys, {{kKeys, "", kEsc}, {kNoneSelected, "", kEsc}, {kCancelled}})},
-      {"esc at the source", Join(toSource, {{kSource, "", kEsc}, {kCancelled}})},
+       Join(toKeys, {{kKeys, "", kbEsc}, {kNoneSelected, "", kbEsc}, {kCancelled}})},
+      {"esc at the source", Join(toSource, {{kSource, "", kbEsc}, {kCancelled}})},
       {"esc at the destination",
        Join(toSource, {{kSource, "x"}, {kDest}, {"Please enter destination directory"},
-                       {kDest, "", kEsc}, {kCancelled}})},
+                       {kDest, "", kbEsc}, {kCancelled}})},
       // No to the save question ends silently: a message box here would run out of script.
-      {"no to save", Join(toSource, {{kSource, "x"}, {kDest, "y"}, {kCreate}, {kSave, "", kEsc}})},
+      {"no to save", Join(toSource, {{kSource, "x"}, {kDest, "y"}, {kCreate}, {kSave, "", kbEsc}})},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -198,7 +198,7 @@ TEST_F(CreateDloadWizardTest, CancelsWriteNothing) {
 TEST_F(CreateDloadWizardTest, NameIsAskedAgainWithAnEmptyField) {
   QueueSteps(h.driver, {{kName, "x.y"}, {" Invalid DLOAD "}});
   h.driver.Then([&] { EXPECT_EQ(h.driver.Find("X.Y").x, -1); });
-  QueueSteps(h.driver, {{kName, "", kEsc}, {kCancelled}});
+  QueueSteps(h.driver, {{kName, "", kbEsc}, {kCancelled}});
   CreateDloadWizard();
   EXPECT_TRUE(h.driver.ScriptDone());
 }

@@ -23,7 +23,7 @@ const char* const kCmd = "SHELLed Command ?";
 const char* const kDload = "DLOAD name(s) ?";
 const char* const kSave = "SAVE ?";
 const char* const kCancel = " Cancel ";
-const uint16_t kClear = kCtrlY;  // empties an input line
+const uint16_t kClear = kbCtrlY;  // empties an input line
 
 // Home D:\ on a temp tree with USERIDS; the one record starts empty.
 class CreateIdWizardTest : public TempTree {
@@ -77,7 +77,7 @@ TEST_F(CreateIdWizardTest, WholePathWritesTheIdFile) {
                            {" Invalid Password "},
                            {kPw},  // empty second entry ends the list
                            {kInv},
-                           {kOs2, "", kEsc},  // a DOS client
+                           {kOs2, "", kbEsc},  // a DOS client
                            {kCmd, "net use x:"},
                            {kCmd},
                            {kDload, "tools"},
@@ -149,7 +149,7 @@ TEST_F(CreateIdWizardTest, TwentyFivePasswordsEvenInvalidOnesThenNoInventory) {
     steps.push_back({" Invalid Password "});
   }
   // No 26th password is asked; No to the inventory skips the OS/2 question.
-  steps.insert(steps.end(), {{kInv, "", kEsc}, {kCmd}, {kDload}, {kCmd}, {kSave}});
+  steps.insert(steps.end(), {{kInv, "", kbEsc}, {kCmd}, {kDload}, {kCmd}, {kSave}});
   ClientId.Os2Client = true;  // left from an earlier run; without inventory it has no effect
   Run(steps);
   std::string file = Contents("USERIDS/C.ID");
@@ -174,22 +174,22 @@ TEST_F(CreateIdWizardTest, CancelsAndRefusalsWriteNothing) {
     return s;
   };
   const Case cases[] = {
-      {"esc at the id", {{kId, "", kEsc}, {kCancel}}},
+      {"esc at the id", {{kId, "", kbEsc}, {kCancel}}},
       {"empty id", {{kId}, {kCancel}}},
       {"typed cancel mark", {{kId, "///"}, {kCancel}}},
       {"invalid id asked again, then cancelled",
-       {{kId, "a b"}, {" Invalid ID "}, {kId, "", kEsc}, {kCancel}}},
-      {"cancel at the log", {{kId, "id"}, {kLog, "", kEsc}, {kCancel}}},
+       {{kId, "a b"}, {" Invalid ID "}, {kId, "", kbEsc}, {kCancel}}},
+      {"cancel at the log", {{kId, "id"}, {kLog, "", kbEsc}, {kCancel}}},
       {"invalid log asked again with its initial text, then cancelled",
-       {{kId, "id"}, {kLog, "a-b"}, {" Invalid ID "}, {kLog, "", kEsc}, {kCancel}}},
+       {{kId, "id"}, {kLog, "a-b"}, {" Invalid ID "}, {kLog, "", kbEsc}, {kCancel}}},
       {"empty first password", {{kId, "id"}, {kLog}, {kPw}, {kCancel}}},
       {"cancel at the second password", {{kId, "id"}, {kLog}, {kPw, "p"}, {kPw, "///"}, {kCancel}}},
-      {"cancel at a command before", after({{kInv, "", kEsc}, {kCmd, "", kEsc}, {kCancel}})},
-      {"cancel at a dload name", after({{kInv, "", kEsc}, {kCmd}, {kDload, "", kEsc}, {kCancel}})},
+      {"cancel at a command before", after({{kInv, "", kbEsc}, {kCmd, "", kbEsc}, {kCancel}})},
+      {"cancel at a dload name", after({{kInv, "", kbEsc}, {kCmd}, {kDload, "", kbEsc}, {kCancel}})},
       {"cancel at a command after",
-       after({{kInv, "", kEsc}, {kCmd}, {kDload}, {kCmd, "x"}, {kCmd, "", kEsc}, {kCancel}})},
+       after({{kInv, "", kbEsc}, {kCmd}, {kDload}, {kCmd, "x"}, {kCmd, "", kbEsc}, {kCancel}})},
       // No to the save question ends silently: a message box here would run out of script.
-      {"no to save", after({{kInv, "", kEsc}, {kCmd}, {kDload}, {kCmd}, {kSave, "", kEsc}})},
+      {"no to save", after({{kInv, "", kbEsc}, {kCmd}, {kDload}, {kCmd}, {kSave, "", kbEsc}})},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -199,8 +199,8 @@ TEST_F(CreateIdWizardTest, CancelsAndRefusalsWriteNothing) {
 }
 
 TEST_F(CreateIdWizardTest, CancelShowsItsMessageAndLeavesWhatWasEntered) {
-  QueueSteps(h.driver, {{kId, "abc1"}, {kLog, "", kEsc}});
-  h.driver.Then([&] { EXPECT_GE(h.driver.Find(" ID creation canceled ").x, 0); }).Key(kEnter);
+  QueueSteps(h.driver, {{kId, "abc1"}, {kLog, "", kbEsc}});
+  h.driver.Then([&] { EXPECT_GE(h.driver.Find(" ID creation canceled ").x, 0); }).Key(kbEnter);
   CreateIdWizard();
   EXPECT_TRUE(h.driver.ScriptDone());
   EXPECT_EQ(ClientId.Id, "ABC1");
@@ -209,7 +209,7 @@ TEST_F(CreateIdWizardTest, CancelShowsItsMessageAndLeavesWhatWasEntered) {
 TEST_F(CreateIdWizardTest, EveryRunStartsWithEmptyLists) {
   ClientId.Passwords[2] = "OLD";
   ClientId.DloadNames[1] = "OLD";
-  Run({{kId, "n"}, {kLog}, {kPw, "new"}, {kPw}, {kInv, "", kEsc}, {kCmd}, {kDload}, {kCmd}, {kSave}});
+  Run({{kId, "n"}, {kLog}, {kPw, "new"}, {kPw}, {kInv, "", kbEsc}, {kCmd}, {kDload}, {kCmd}, {kSave}});
   std::string file = Contents("USERIDS/N.ID");
   EXPECT_EQ(file.find("OLD"), std::string::npos) << file;
 }

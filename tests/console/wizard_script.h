@@ -5,15 +5,18 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/drivers/memory_driver.h"
 #include "platform/events.h"
 
 struct WizardStep {
+  WizardStep(std::string shownText, std::string typedText = "", uint16_t keyCode = kbEnter)
+      : shown(std::move(shownText)), typed(std::move(typedText)), key(keyCode) {}
   std::string shown;  // a text of the dialog that must be open: its title, or its message
   std::string typed;  // typed first (replaces a prompt's selected initial text)
-  uint16_t key = kbEnter;
+  uint16_t key;
 };
 
 inline std::string Trimmed(const std::string& s) {
