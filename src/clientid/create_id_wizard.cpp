@@ -62,19 +62,19 @@ void RunSteps() {
   std::string& log = d.Passwords[0];
   for (;;) {
     log.clear();
-    Take(log, PromptName(std::string("Enter LOG file name\r default is \"ZEMPRAL.LOG\"") +
-                             kNameRule,
-                         "ZEMPRAL", "LOG name ?", " LOG", "c"));
+    Take(log,
+         PromptName(std::string("Enter LOG file name\r default is \"ZEMPRAL.LOG\"") + kNameRule,
+                    "ZEMPRAL", "LOG name ?", " LOG", "c"));
     UpperCaseInPlace(log);
     if (IsValidName(log)) break;
     ShowMessage(kInvalidId, kInvalidIdTitle);
   }
   log = log.empty() ? "ZEMPRAL.LOG" : log + ".LOG";
 
-  AskNames(d.Passwords,
-           "Enter Password for " + d.Id + kNameRule + "\r25 PWs are allowed", "User Password(s) ?",
-           "  PW", " Invalid Password \r it must contain \r A-Z, 1-9 and\r no spaces",
-           " Invalid Password ", true);
+  AskNames(d.Passwords, "Enter Password for " + d.Id + kNameRule + "\r25 PWs are allowed",
+           "User Password(s) ?", "  PW",
+           " Invalid Password \r it must contain \r A-Z, 1-9 and\r no spaces", " Invalid Password ",
+           true);
 
   d.RunInventory = AskYesNo(
       " Do you want the inventory\r collection program run each\r time this client logsin ?",
@@ -85,8 +85,8 @@ void RunSteps() {
               "SHELLed command to execute before\r transfers are attempted\r"
               "upto 25 commands are allowed");
 
-  AskNames(d.DloadNames, std::string("Down Load definition name ") + kNameRule +
-                             "\r25 DLOADs are allowed",
+  AskNames(d.DloadNames,
+           std::string("Down Load definition name ") + kNameRule + "\r25 DLOADs are allowed",
            "DLOAD name(s) ?", "  DLoad",
            " Invalid Dload name \r it must contain \r A-Z, 1-9 and\r no spaces", " Invalid DLOAD ",
            false);

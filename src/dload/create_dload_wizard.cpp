@@ -23,8 +23,8 @@ const char* const kUntouched = " ";
 void AskName() {
   for (;;) {
     std::string& name = Download.DloadName;
-    name = PromptName("Enter DLOAD name\r1-8 characters\rof A-Z, 1-9 & no spaces", "",
-                      "Name DLOAD", "Name", "c");
+    name = PromptName("Enter DLOAD name\r1-8 characters\rof A-Z, 1-9 & no spaces", "", "Name DLOAD",
+                      "Name", "c");
     if (name.empty() || name == CancelMark) throw Cancelled{};
     UpperCaseInPlace(name);
     if (IsValidName(name)) return;
@@ -43,9 +43,10 @@ bool AnythingMatches(const std::string& spec) {
 void AskDirectorySpec() {
   for (;;) {
     std::string& spec = Download.DirectorySpec;
-    spec = PromptText("Enter directory to distribute\r full definition ie. c:\\dos\\*.*\r"
-                      "allowing for wild cards",
-                      kUntouched, " Distribution Directory ", "directory");
+    spec = PromptText(
+        "Enter directory to distribute\r full definition ie. c:\\dos\\*.*\r"
+        "allowing for wild cards",
+        kUntouched, " Distribution Directory ", "directory");
     if (spec == kUntouched || spec == CancelMark) throw Cancelled{};
     if (AnythingMatches(spec)) {
       BuildCatalogue(spec);
@@ -94,9 +95,9 @@ void RunSteps() {
                "Enter directory where the\r distribution is to be sent\rfor the client",
                " DISTRIBUTION Directory ", " Please enter destination directory");
 
-  Download.CreateDirectory = AskYesNo(
-      "If the destination directory does\rnot exist do you want it created ?",
-      "Destination directory ?");
+  Download.CreateDirectory =
+      AskYesNo("If the destination directory does\rnot exist do you want it created ?",
+               "Destination directory ?");
 
   if (AskYesNo(" Do you want to save\r this definition ?", "SAVE ?")) WriteDloadFile();
 }

@@ -90,27 +90,28 @@ TEST_F(CreateIdWizardTest, WholePathWritesTheIdFile) {
                        });
   CreateIdWizard();
   EXPECT_TRUE(h.driver.ScriptDone());
-  EXPECT_EQ(Contents("USERIDS/CLIENT7.ID"), Crlf({
-                                                    "******* ZEMPRAL IDentification file for CLIENT7 ******",
-                                                    "*** log file name ***",
-                                                    "LOG=LOG7.LOG",
-                                                    "*** PassWords for this ID ***",
-                                                    "PW=SECRET1",
-                                                    "PW=PW 2",
-                                                    "*** Commands executed before any file movement ***",
-                                                    "*******  Dummy CMD entry to be edited  *******",
-                                                    "CMD=TALLYD  CLIENT7",
-                                                    "CMD=NULL",
-                                                    "CMD=NET USE X:",
-                                                    "******* NULL DLOAD entry to be edited *******",
-                                                    "DLOAD=NULL",
-                                                    "DLOAD=TOOLS",
-                                                    "DLOAD=A.B",
-                                                    "*** Commands executed after any file movement ***",
-                                                    "*******  Dummy CMD entry to be edited  *******",
-                                                    "CMD=NULL",
-                                                    "CMD=ECHO A=B",
-                                                }));
+  EXPECT_EQ(Contents("USERIDS/CLIENT7.ID"),
+            Crlf({
+                "******* ZEMPRAL IDentification file for CLIENT7 ******",
+                "*** log file name ***",
+                "LOG=LOG7.LOG",
+                "*** PassWords for this ID ***",
+                "PW=SECRET1",
+                "PW=PW 2",
+                "*** Commands executed before any file movement ***",
+                "*******  Dummy CMD entry to be edited  *******",
+                "CMD=TALLYD  CLIENT7",
+                "CMD=NULL",
+                "CMD=NET USE X:",
+                "******* NULL DLOAD entry to be edited *******",
+                "DLOAD=NULL",
+                "DLOAD=TOOLS",
+                "DLOAD=A.B",
+                "*** Commands executed after any file movement ***",
+                "*******  Dummy CMD entry to be edited  *******",
+                "CMD=NULL",
+                "CMD=ECHO A=B",
+            }));
 }
 
 TEST_F(CreateIdWizardTest, AcceptedDefaultsAndAnOs2Inventory) {
@@ -155,7 +156,8 @@ TEST_F(CreateIdWizardTest, TwentyFivePasswordsEvenInvalidOnesThenNoInventory) {
   std::string file = Contents("USERIDS/C.ID");
   EXPECT_NE(file.find("LOG=ZEMPRAL.LOG\r\n"), std::string::npos);
   size_t count = 0;
-  for (size_t at = file.find("PW=A B\r\n"); at != std::string::npos; at = file.find("PW=A B", at + 1))
+  for (size_t at = file.find("PW=A B\r\n"); at != std::string::npos;
+       at = file.find("PW=A B", at + 1))
     ++count;
   EXPECT_EQ(count, 25u);
   EXPECT_EQ(file.find("TALLY"), std::string::npos);
@@ -185,7 +187,8 @@ TEST_F(CreateIdWizardTest, CancelsAndRefusalsWriteNothing) {
       {"empty first password", {{kId, "id"}, {kLog}, {kPw}, {kCancel}}},
       {"cancel at the second password", {{kId, "id"}, {kLog}, {kPw, "p"}, {kPw, "///"}, {kCancel}}},
       {"cancel at a command before", after({{kInv, "", kbEsc}, {kCmd, "", kbEsc}, {kCancel}})},
-      {"cancel at a dload name", after({{kInv, "", kbEsc}, {kCmd}, {kDload, "", kbEsc}, {kCancel}})},
+      {"cancel at a dload name",
+       after({{kInv, "", kbEsc}, {kCmd}, {kDload, "", kbEsc}, {kCancel}})},
       {"cancel at a command after",
        after({{kInv, "", kbEsc}, {kCmd}, {kDload}, {kCmd, "x"}, {kCmd, "", kbEsc}, {kCancel}})},
       // No to the save question ends silently: a message box here would run out of script.
@@ -209,7 +212,15 @@ TEST_F(CreateIdWizardTest, CancelShowsItsMessageAndLeavesWhatWasEntered) {
 TEST_F(CreateIdWizardTest, EveryRunStartsWithEmptyLists) {
   ClientId.Passwords[2] = "OLD";
   ClientId.DloadNames[1] = "OLD";
-  Run({{kId, "n"}, {kLog}, {kPw, "new"}, {kPw}, {kInv, "", kbEsc}, {kCmd}, {kDload}, {kCmd}, {kSave}});
+  Run({{kId, "n"},
+       {kLog},
+       {kPw, "new"},
+       {kPw},
+       {kInv, "", kbEsc},
+       {kCmd},
+       {kDload},
+       {kCmd},
+       {kSave}});
   std::string file = Contents("USERIDS/N.ID");
   EXPECT_EQ(file.find("OLD"), std::string::npos) << file;
 }

@@ -9,7 +9,8 @@
 
 namespace {
 
-const char* const kMessage = "Toggle files to include with enter or ok\r          when done select CONTinue";
+const char* const kMessage =
+    "Toggle files to include with enter or ok\r          when done select CONTinue";
 
 // With 40-character items the dialog is 61 x 20, centred at (9, 2) on the 80 x 25 screen: the
 // list's rows start at screen row 7, an item's mark in column 13, "~O~k" at (57..66, 7..9).
