@@ -35,7 +35,8 @@ TEST(KeyDecoder, DecodesKeysFromCommonTerminals) {
       {"xterm arrows", "\x1b[A\x1b[B\x1b[C\x1b[D", {0x4800, 0x5000, 0x4D00, 0x4B00}},
       {"application arrows", "\x1bOA\x1bOD", {0x4800, 0x4B00}},
       {"home end csi and ss3", "\x1b[H\x1b[F\x1bOH\x1bOF", {0x4700, 0x4F00, 0x4700, 0x4F00}},
-      {"tilde keys", "\x1b[1~\x1b[2~\x1b[3~\x1b[4~\x1b[5~\x1b[6~",
+      {"tilde keys",
+       "\x1b[1~\x1b[2~\x1b[3~\x1b[4~\x1b[5~\x1b[6~",
        {0x4700, 0x5200, 0x5300, 0x4F00, 0x4900, 0x5100}},
       {"rxvt home end", "\x1b[7~\x1b[8~", {0x4700, 0x4F00}},
       {"F1-F4 vt100", "\x1bOP\x1bOQ\x1bOR\x1bOS", {0x3B00, 0x3C00, 0x3D00, 0x3E00}},
@@ -48,22 +49,40 @@ TEST(KeyDecoder, DecodesKeysFromCommonTerminals) {
       {"shift tab", "\x1b[Z", {0x0F00}},
       {"ctrl arrows xterm", "\x1b[1;5D\x1b[1;5C", {0x7300, 0x7400}},
       {"ctrl arrows rxvt", "\x1bOd\x1bOc", {0x7300, 0x7400}},
-      {"ctrl home end pgup pgdn", "\x1b[1;5H\x1b[1;5F\x1b[5;5~\x1b[6;5~",
+      {"ctrl home end pgup pgdn",
+       "\x1b[1;5H\x1b[1;5F\x1b[5;5~\x1b[6;5~",
        {0x7700, 0x7500, 0x8400, 0x7600}},
       {"rxvt ctrl pgup", "\x1b[5^", {0x8400}},
       {"shift arrows as arrows", "\x1b[1;2A\x1b[a", {0x4800, 0x4800}},
-      {"alt letters", "\x1bx\x1b" "a\x1bZ", {0x2D00, 0x1E00, 0x2C00}},
-      {"alt digits minus equals", "\x1b" "1\x1b" "9\x1b" "0\x1b-\x1b=", {0x7800, 0x8000, 0x8100, 0x8200, 0x8300}},
+      {"alt letters",
+       "\x1bx\x1b"
+       "a\x1bZ",
+       {0x2D00, 0x1E00, 0x2C00}},
+      {"alt digits minus equals",
+       "\x1b"
+       "1\x1b"
+       "9\x1b"
+       "0\x1b-\x1b=",
+       {0x7800, 0x8000, 0x8100, 0x8200, 0x8300}},
       {"alt space", "\x1b ", {0x0200}},
       {"esc then control key", "\x1b\r", {0x011B, 0x1C0D}},
       {"double esc", "\x1b\x1b", {0x011B, 0x011B}},
       {"keypad application mode", "\x1bOM\x1bOp\x1bOy\x1bOk", {0x1C0D, 0x0B30, 0x0A39, 0x0D2B}},
-      {"unknown sequences skipped", "\x1b[99~\x1b[?1;2c" "a", {0x1E61}},
+      {"unknown sequences skipped",
+       "\x1b[99~\x1b[?1;2c"
+       "a",
+       {0x1E61}},
       {"broken sequence, rest read afresh", "\x1b[1\rb", {0x1C0D, 0x3062}},
       {"utf-8 printable", "\xc3\xa9\xc3\x84\xe2\x94\x80", {0x0082, 0x008E, 0x00C4}},
-      {"utf-8 with no cp437 form ignored", "\xe2\x82\xac" "a", {0x1E61}},
+      {"utf-8 with no cp437 form ignored",
+       "\xe2\x82\xac"
+       "a",
+       {0x1E61}},
       {"utf-8 symbol that would be a control key", "\xe2\x98\xba", {}},
-      {"invalid utf-8 skipped", "\xff\xc3(\xed\xa0\x80" "a", {0x0A28, 0x1E61}},
+      {"invalid utf-8 skipped",
+       "\xff\xc3(\xed\xa0\x80"
+       "a",
+       {0x0A28, 0x1E61}},
       {"esc timeout alone", "\x1b", {0x011B}},
       {"esc bracket timed out is alt", "\x1b[", {0x1A00}},
       {"unfinished csi dropped", "\x1b[1;5", {}},
@@ -124,14 +143,10 @@ TEST(KeyDecoder, SequencesSplitAcrossReads) {
     uint16_t Code;
   };
   const Split cases[] = {
-      {"\x1b", "[A", TRawInput::Key, 0x4800},
-      {"\x1b[", "1;5D", TRawInput::Key, 0x7300},
-      {"\x1b[1;", "5D", TRawInput::Key, 0x7300},
-      {"\x1bO", "P", TRawInput::Key, 0x3B00},
-      {"\x1b", "x", TRawInput::Key, 0x2D00},
-      {"\xe2\x94", "\x80", TRawInput::Key, 0x00C4},
-      {"\x1b[<0;5", ";7M", TRawInput::Mouse, 0},
-      {"\x1b[M", " !!", TRawInput::Mouse, 0},
+      {"\x1b", "[A", TRawInput::Key, 0x4800},    {"\x1b[", "1;5D", TRawInput::Key, 0x7300},
+      {"\x1b[1;", "5D", TRawInput::Key, 0x7300}, {"\x1bO", "P", TRawInput::Key, 0x3B00},
+      {"\x1b", "x", TRawInput::Key, 0x2D00},     {"\xe2\x94", "\x80", TRawInput::Key, 0x00C4},
+      {"\x1b[<0;5", ";7M", TRawInput::Mouse, 0}, {"\x1b[M", " !!", TRawInput::Mouse, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.First + c.Second);

@@ -59,8 +59,8 @@ TEST(TerminalColors, MapsPcAttributesOntoTheTerminal) {
       {0x88, 0, Mono(false, false, false, true)},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << "attr " << std::hex << int(c.Attr) << " colours "
-                                    << std::dec << c.Colors);
+    SCOPED_TRACE(testing::Message()
+                 << "attr " << std::hex << int(c.Attr) << " colours " << std::dec << c.Colors);
     TTermStyle got = MapAttribute(c.Attr, c.Colors);
     EXPECT_EQ(got.Fg, c.Want.Fg);
     EXPECT_EQ(got.Bg, c.Want.Bg);

@@ -5,7 +5,9 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -106,6 +108,13 @@ class PtyChild {
     ioctl(Master, TIOCSWINSZ, &ws);
   }
 
+  // The terminal modes the program left behind.
+  struct termios Modes() {
+    struct termios t {};
+    tcgetattr(Master, &t);
+    return t;
+  }
+
   int Wait() {
     int status = 0;
     waitpid(Pid, &status, 0);
@@ -161,7 +170,9 @@ TScreenBuffer Desktop(int w, int h) {
   TScreenBuffer s(w, h);
   for (auto& c : s.Cells) c = {0xB1, 0x17};  // shaded blue desktop
   const char* title = "Hello";
-  for (int i = 0; title[i]; ++i) s.At(10 + i, 3) = {static_cast<uint8_t>(title[i]), 0x70};
+  for (int i = 0; title[i]; ++i) {
+    if (s.Contains(10 + i, 3)) s.At(10 + i, 3) = {static_cast<uint8_t>(title[i]), 0x70};
+  }
   for (int x = 0; x < w; ++x) s.At(x, 0) = {0xC4, 0x70};  // a frame line
   return s;
 }
@@ -277,6 +288,45 @@ TEST(TerminalDriver, ReportsNoColoursOnAMonochromeTerminal) {
   EXPECT_TRUE(std::regex_search(out, std::regex("\x1b\\[[0-9;]*7m[^\x1b]*Reverse")))
       << "light background as reverse video: " << testing::PrintToString(out);
   EXPECT_EQ(child.Wait(), 0);
+}
+
+TEST(TerminalDriver, TerminalGivenBackWhenTheProgramEndsWithoutRestore) {
+  const struct {
+    const char* Name;
+    void (*End)();
+  } cases[] = {
+      {"exit", [] { exit(0); }},
+      {"abort",
+       [] {
+         struct rlimit none {};
+         setrlimit(RLIMIT_CORE, &none);
+         abort();
+       }},
+      {"crash",
+       [] {
+         struct rlimit none {};
+         setrlimit(RLIMIT_CORE, &none);
+         raise(SIGSEGV);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    PtyChild child("xterm-256color", "C.UTF-8", 80, 25, [&c](TDriver& d, const auto& say) {
+      d.Flush(TScreenBuffer(d.Columns(), d.Rows()));
+      say("flushed");
+      c.End();
+      return 0;
+    });
+    ASSERT_EQ(child.Hear(), "ready");
+    ASSERT_EQ(child.Hear(), "flushed");
+    std::string out = child.TakeOutput();
+    EXPECT_NE(out.find("\x1b[?1000l"), std::string::npos) << "mouse reporting off";
+    EXPECT_NE(out.find("\x1b[?1049l"), std::string::npos) << "screen given back";
+    struct termios modes = child.Modes();
+    EXPECT_TRUE(modes.c_lflag & ICANON) << "line mode back";
+    EXPECT_TRUE(modes.c_lflag & ECHO) << "echo back";
+    child.Wait();
+  }
 }
 
 TEST(TerminalDriver, NoDriverWithoutATerminal) {

@@ -7,7 +7,7 @@ int PcToAnsiColor(int pc) {
 
 int PcTo256Color(int pc) {
   // 0xAA -> 175 and 0x55 -> 95 in the colour cube; the grays from the gray ramp.
-  static constexpr int16_t xterm[16] = {16, 19,  34,  37,  124, 127, 130, 248,
+  static constexpr int16_t xterm[16] = {16,  19, 34, 37, 124, 127, 130, 248,
                                         240, 63, 83, 87, 203, 207, 227, 231};
   return xterm[pc & 15];
 }

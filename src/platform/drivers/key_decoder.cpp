@@ -54,7 +54,9 @@ uint16_t NamedCode(Named key, int fn, unsigned mods) {
 }
 
 // xterm's modifier parameter: 1 + (shift 1, alt 2, ctrl 4, meta 8).
-unsigned ModsFromParam(int p) { return p > 1 ? static_cast<unsigned>(p - 1) & 7u : 0u; }
+unsigned ModsFromParam(int p) {
+  return p > 1 ? static_cast<unsigned>(p - 1) & 7u : 0u;
+}
 
 void SetKey(TRawInput& out, uint16_t code) {
   out = TRawInput{};

@@ -60,7 +60,8 @@ void WriteAll(int fd, const char* data, size_t n) {
 void OnQuitSignal(int sig) {
   int saved = errno;
   char b = static_cast<char>(sig);
-  if (WakeWrite >= 0) [[maybe_unused]] auto r = write(WakeWrite, &b, 1);
+  if (WakeWrite >= 0) [[maybe_unused]]
+    auto r = write(WakeWrite, &b, 1);
   errno = saved;
 }
 
@@ -209,13 +210,12 @@ void TTerminalDriver::LoadTerminfoKeys() {
     const char* Cap;
     uint16_t Code;
   } keys[] = {
-      {"kcuu1", 0x4800}, {"kcud1", 0x5000}, {"kcub1", 0x4B00}, {"kcuf1", 0x4D00},
-      {"khome", 0x4700}, {"kend", 0x4F00},  {"kpp", 0x4900},   {"knp", 0x5100},
-      {"kich1", 0x5200}, {"kdch1", 0x5300}, {"kcbt", 0x0F00},  {"kent", 0x1C0D},
-      {"kf1", 0x3B00},   {"kf2", 0x3C00},   {"kf3", 0x3D00},   {"kf4", 0x3E00},
-      {"kf5", 0x3F00},   {"kf6", 0x4000},   {"kf7", 0x4100},   {"kf8", 0x4200},
-      {"kf9", 0x4300},   {"kf10", 0x4400},  {"kLFT5", 0x7300}, {"kRIT5", 0x7400},
-      {"kHOM5", 0x7700}, {"kEND5", 0x7500}, {"kPRV5", 0x8400}, {"kNXT5", 0x7600},
+      {"kcuu1", 0x4800}, {"kcud1", 0x5000}, {"kcub1", 0x4B00}, {"kcuf1", 0x4D00}, {"khome", 0x4700},
+      {"kend", 0x4F00},  {"kpp", 0x4900},   {"knp", 0x5100},   {"kich1", 0x5200}, {"kdch1", 0x5300},
+      {"kcbt", 0x0F00},  {"kent", 0x1C0D},  {"kf1", 0x3B00},   {"kf2", 0x3C00},   {"kf3", 0x3D00},
+      {"kf4", 0x3E00},   {"kf5", 0x3F00},   {"kf6", 0x4000},   {"kf7", 0x4100},   {"kf8", 0x4200},
+      {"kf9", 0x4300},   {"kf10", 0x4400},  {"kLFT5", 0x7300}, {"kRIT5", 0x7400}, {"kHOM5", 0x7700},
+      {"kEND5", 0x7500}, {"kPRV5", 0x8400}, {"kNXT5", 0x7600},
   };
   for (const auto& k : keys) Decoder.AddSequence(Cap(k.Cap), k.Code);
 }
@@ -225,15 +225,19 @@ bool TTerminalDriver::WantsMouse() const {
   const char* term = getenv("TERM");
   if (term == nullptr) return false;
   std::string_view t(term);
-  for (std::string_view p : {"xterm", "rxvt", "screen", "tmux", "alacritty", "kitty", "foot",
-                             "st-", "wezterm", "mlterm", "putty", "konsole", "gnome", "vte"}) {
+  for (std::string_view p : {"xterm", "rxvt", "screen", "tmux", "alacritty", "kitty", "foot", "st-",
+                             "wezterm", "mlterm", "putty", "konsole", "gnome", "vte"}) {
     if (t.starts_with(p)) return true;
   }
   return false;
 }
 
-int TTerminalDriver::Columns() const { return Screen ? getmaxx(stdscr) : 0; }
-int TTerminalDriver::Rows() const { return Screen ? getmaxy(stdscr) : 0; }
+int TTerminalDriver::Columns() const {
+  return Screen ? getmaxx(stdscr) : 0;
+}
+int TTerminalDriver::Rows() const {
+  return Screen ? getmaxy(stdscr) : 0;
+}
 
 uint64_t TTerminalDriver::NowMs() const {
   struct timespec ts;
@@ -247,7 +251,8 @@ void TTerminalDriver::Restore() {
   if (MouseOn) WriteAll(STDOUT_FILENO, MouseOffSeq, sizeof MouseOffSeq - 1);
   curs_set(1);
   endwin();
-  for (size_t i = 0; i < std::size(QuitSignals); ++i) sigaction(QuitSignals[i], &OldQuit[i], nullptr);
+  for (size_t i = 0; i < std::size(QuitSignals); ++i)
+    sigaction(QuitSignals[i], &OldQuit[i], nullptr);
   for (size_t i = 0; i < std::size(CrashSignals); ++i) {
     sigaction(CrashSignals[i], &OldCrash[i], nullptr);
   }
@@ -339,8 +344,8 @@ short TTerminalDriver::PairFor(int fg, int bg) {
   auto it = Pairs.find(key);
   if (it != Pairs.end()) return it->second;
   int next = static_cast<int>(Pairs.size()) + 1;
-  if (next >= PairLimit || init_pair(static_cast<short>(next), static_cast<short>(fg),
-                                     static_cast<short>(bg)) != OK) {
+  if (next >= PairLimit ||
+      init_pair(static_cast<short>(next), static_cast<short>(fg), static_cast<short>(bg)) != OK) {
     return -1;
   }
   Pairs.emplace(key, static_cast<short>(next));
@@ -373,7 +378,7 @@ void TTerminalDriver::DrawCell(int x, int y, TCell cell) {
     if (Utf8) {
       char32_t u = GlyphUnicode(cell.Char);
       text[0] = wcwidth(static_cast<wchar_t>(u)) == 1 ? static_cast<wchar_t>(u)
-                                                       : static_cast<wchar_t>(GlyphAscii(cell.Char));
+                                                      : static_cast<wchar_t>(GlyphAscii(cell.Char));
     } else {
       text[0] = static_cast<wchar_t>(GlyphAscii(cell.Char));
     }
