@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 
 #include "dialog_fixture.h"
 #include "dload/catalogue.h"
@@ -72,7 +73,10 @@ TEST_F(ToggleFileListTest, EveryWayOfChoosingTogglesTheFocusedEntry) {
     EXPECT_EQ(Catalogue.SelectedCount, 1);
   });
   // Tab to "~O~k" and Enter: entry 1 toggles and the list has the focus again.
-  h.driver.Key(kbTab).Key(kbEnter).Key(kbDown).Key(kbEnter);
+  h.driver.Key(kbTab).Key(kbEnter).Key(kbDown).Key(kbEnter).Then([&] {
+    EXPECT_EQ(MarkOnRow(1), SelectionMark);
+    EXPECT_EQ(MarkOnRow(2), SelectionMark);
+  });
   // A click on "~O~k" and a double click on an entry.
   h.driver.Click(60, 8).DoubleClick(20, kFirstRow + 4).Then([&] {
     EXPECT_EQ(MarkOnRow(4), SelectionMark);
@@ -87,8 +91,8 @@ TEST_F(ToggleFileListTest, EveryWayOfChoosingTogglesTheFocusedEntry) {
 
 TEST_F(ToggleFileListTest, ToggleWhileScrolledKeepsTheRowsAndTheHighlight) {
   Fill(40);
-  // End focuses entry 39 at the bottom of 14 rows (top 26); three up is entry 36 on row 10.
-  h.driver.Key(kbEnd).Key(kbUp).Key(kbUp).Key(kbUp).Key(kbEnter).Then([&] {
+  // Ctrl-PgDn focuses entry 39 at the bottom of 14 rows (top 26); three up is entry 36 on row 10.
+  h.driver.Key(kbCtrlPgDn).Key(kbUp).Key(kbUp).Key(kbUp).Key(kbEnter).Then([&] {
     EXPECT_EQ(h.driver.Row(kFirstRow).substr(kMarkColumn + 2, 7), "FILE026");
     EXPECT_EQ(MarkOnRow(10), SelectionMark);
     EXPECT_NE(h.driver.AttrAt(kMarkColumn + 3, kFirstRow + 10),
@@ -102,6 +106,27 @@ TEST_F(ToggleFileListTest, ToggleWhileScrolledKeepsTheRowsAndTheHighlight) {
   EXPECT_TRUE(Marked(36));
   EXPECT_TRUE(Marked(35));
   EXPECT_EQ(Catalogue.SelectedCount, 2);
+}
+
+TEST_F(ToggleFileListTest, EveryEndingKeepsTheToggles) {
+  struct Case {
+    const char* name;
+    std::function<void(TMemoryDriver&)> end;
+  } cases[] = {
+      {"esc", [](TMemoryDriver& d) { d.Key(kbEsc); }},
+      {"close box", [](TMemoryDriver& d) { d.Click(12, 2); }},
+      {"cont button", [](TMemoryDriver& d) { d.Click(60, 12); }},
+      {"cont hot key", [](TMemoryDriver& d) { d.Key(kbAltC); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fill(2);
+    h.driver.Key(kbEnter);
+    c.end(h.driver);
+    Run();
+    EXPECT_TRUE(Marked(0));
+    EXPECT_EQ(Catalogue.SelectedCount, 1);
+  }
 }
 
 TEST_F(ToggleFileListTest, EmptyListChangesNothing) {
