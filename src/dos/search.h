@@ -24,8 +24,7 @@ namespace dos {
 // wildcard. The search reports only here, never through IOResult or a run-time error.
 extern int DosError;
 
-class SearchRec {
- public:
+struct SearchRec {
   uint8_t Attr = 0;
   int32_t Time = 0;
   int64_t Size = 0;
