@@ -33,14 +33,13 @@ struct SearchRec {
   // The entry's own name on the host, for opening it even when Name shows a "?".
   const std::string& NativeName() const { return nativeName_; }
 
+ private:
   struct Found {
     std::string name, nativeName;
     uint8_t attr;
     int32_t time;
     int64_t size;
   };
-
- private:
   friend void FindFirst(const std::string& path, uint8_t attr, SearchRec& rec);
   friend void FindNext(SearchRec& rec);
   void Take(const Found& f);
