@@ -40,11 +40,15 @@ struct SearchRec {
     int32_t time;
     int64_t size;
   };
+  struct Results {
+    std::vector<Found> entries;   // in directory order
+    std::vector<uint32_t> order;  // indices into entries, sorted by name
+  };
   friend void FindFirst(const std::string& path, uint8_t attr, SearchRec& rec);
   friend void FindNext(SearchRec& rec);
   void Take(const Found& f);
 
-  std::shared_ptr<const std::vector<Found>> found_;
+  std::shared_ptr<const Results> found_;
   size_t next_ = 0;
   std::string nativeName_;
 };
