@@ -1,13 +1,9 @@
 #include "dos/drives.h"
 
 #include <array>
-#include <cerrno>
-#include <climits>
 #include <optional>
-#include <string_view>
 
 #include "dos/cp437.h"
-#include "dos/host.h"
 #include "dos/paths.h"
 #include "dos/search.h"
 
@@ -25,36 +21,9 @@ struct State {
   int ioResult = 0;
 };
 
-std::vector<std::string> SplitNative(std::string_view path) {
-  std::vector<std::string> parts;
-  size_t i = 0;
-  while (i < path.size()) {
-    size_t j = path.find('/', i);
-    if (j == std::string_view::npos) j = path.size();
-    std::string_view part = path.substr(i, j - i);
-    if (part == "..") {
-      if (!parts.empty()) parts.pop_back();
-    } else if (!part.empty() && part != ".") {
-      parts.emplace_back(part);
-    }
-    i = j + 1;
-  }
-  return parts;
-}
-
-std::string WorkingDirectory() {
-  std::string buf(PATH_MAX, '\0');
-  while (!CurrentHost().GetCwd(buf.data(), buf.size())) {
-    if (errno != ERANGE || buf.size() > (1u << 20)) return "/";
-    buf.resize(buf.size() * 2);
-  }
-  buf.resize(buf.find('\0'));
-  return buf;
-}
-
 State MakeStartState() {
   State s;
-  s.drives['C' - 'A'] = Drive{"", SplitNative(WorkingDirectory())};
+  s.drives['C' - 'A'] = Drive{"", SplitNativePath(NativeWorkingDirectory())};
   return s;
 }
 
@@ -63,23 +32,19 @@ State& S() {
   return state;
 }
 
-std::optional<Drive>& Slot(char letter) {
-  static std::optional<Drive> none;
+Drive* Find(char letter) {
   char l = DosUpCase(letter);
-  if (l < 'A' || l > 'Z') {
-    none.reset();
-    return none;
-  }
-  return S().drives[l - 'A'];
+  if (l < 'A' || l > 'Z' || !S().drives[l - 'A']) return nullptr;
+  return &*S().drives[l - 'A'];
 }
 
 }  // namespace
 
 void AddDrive(char letter, const std::string& nativeDir) {
   std::string dir = nativeDir;
-  if (dir.empty() || dir[0] != '/') dir = WorkingDirectory() + "/" + dir;
+  if (dir.empty() || dir[0] != '/') dir = NativeWorkingDirectory() + "/" + dir;
   std::string root;
-  for (auto& part : SplitNative(dir)) root += "/" + part;
+  for (auto& part : SplitNativePath(dir)) root += "/" + part;
   char l = DosUpCase(letter);
   if (l < 'A' || l > 'Z') return;
   S().drives[l - 'A'] = Drive{root, {}};
@@ -91,7 +56,7 @@ void ResetDosState() {
 }
 
 bool DriveExists(char letter) {
-  return Slot(letter).has_value();
+  return Find(letter) != nullptr;
 }
 
 char CurrentDrive() {
@@ -101,7 +66,7 @@ char CurrentDrive() {
 std::string GetDir(uint8_t drive) {
   char letter = drive == 0 || drive > 26 ? S().current : char('A' + drive - 1);
   std::string out{letter, ':', '\\'};
-  const auto& slot = Slot(letter);
+  const Drive* slot = Find(letter);
   if (!slot) return out;
   for (size_t i = 0; i < slot->current.size(); ++i) {
     if (i) out += '\\';
@@ -127,7 +92,7 @@ void ChDir(const std::string& path) {
   auto r = ResolveDosPath(path, false, &err);
   if (!r) return fail(err == 15 ? 15 : 3);
   if (!r->IsDirectory) return fail(3);
-  Slot(r->Drive)->current = r->NativeComponents;
+  Find(r->Drive)->current = r->NativeComponents;
   s.current = r->Drive;
 }
 
@@ -138,13 +103,13 @@ int IOResult() {
 }
 
 std::string DriveRoot(char letter) {
-  const auto& slot = Slot(letter);
+  const Drive* slot = Find(letter);
   return slot ? slot->root : std::string();
 }
 
 const std::vector<std::string>& DriveCurrentDir(char letter) {
   static const std::vector<std::string> none;
-  const auto& slot = Slot(letter);
+  const Drive* slot = Find(letter);
   return slot ? slot->current : none;
 }
 

@@ -51,6 +51,9 @@ int Host::StatAt(int dirFd, const char* name, struct stat* st) {
 int Host::Rename(const char* from, const char* to) {
   return std::rename(from, to);
 }
+int Host::Access(const char* path, int mode) {
+  return ::access(path, mode);
+}
 int Host::Unlink(const char* path) {
   return ::unlink(path);
 }

@@ -22,6 +22,7 @@ class Host {
   virtual int Fchmod(int fd, mode_t mode);
   virtual int Fchown(int fd, uid_t uid, gid_t gid);
   virtual int Stat(const char* path, struct stat* st);
+  virtual int Access(const char* path, int mode);
   // fstatat following symbolic links.
   virtual int StatAt(int dirFd, const char* name, struct stat* st);
   virtual int Rename(const char* from, const char* to);

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 
 #include "dos/cp437.h"
@@ -186,11 +187,12 @@ std::optional<ResolvedPath> ResolveDosPath(const std::string& dosPath, bool last
         err = DosCodeFromErrno(e, last ? IoStep::OpenFile : IoStep::DirectoryPart);
         return std::nullopt;
       }
-      if (!last || !lastMayBeMissing) {
-        err = last ? 2 : 3;
+      // Only a name the caller gave may be created; a vanished current directory may not.
+      if (!last || !lastMayBeMissing || comps[i].native) {
+        err = last && !comps[i].native ? 2 : 3;
         return std::nullopt;
       }
-      if (!comps[i].native) name = Cp437ToUtf8(comps[i].text);
+      name = Cp437ToUtf8(comps[i].text);
       native += "/" + name;
       r.NativeComponents.push_back(std::move(name));
       r.Native = std::move(native);
@@ -252,27 +254,37 @@ std::string DosNameOf(std::string_view nativeName) {
   return name;
 }
 
-std::string NativeToDosPath(const std::string& native) {
-  std::string path = native;
-  if (path.empty() || path[0] != '/') {
-    char buf[4096];
-    const char* cwd = CurrentHost().GetCwd(buf, sizeof buf);
-    path = std::string(cwd ? cwd : "") + "/" + path;
-  }
+std::vector<std::string> SplitNativePath(std::string_view path) {
   // Native names may hold "\\", so only "/" separates here.
-  std::vector<std::string> comps;
+  std::vector<std::string> parts;
   size_t i = 0;
   while (i < path.size()) {
     size_t j = path.find('/', i);
-    if (j == std::string::npos) j = path.size();
-    std::string_view c = std::string_view(path).substr(i, j - i);
-    if (c == "..") {
-      if (!comps.empty()) comps.pop_back();
-    } else if (!c.empty() && c != ".") {
-      comps.emplace_back(c);
+    if (j == std::string_view::npos) j = path.size();
+    std::string_view part = path.substr(i, j - i);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.emplace_back(part);
     }
     i = j + 1;
   }
+  return parts;
+}
+
+std::string NativeWorkingDirectory() {
+  std::string buf(PATH_MAX, '\0');
+  while (!CurrentHost().GetCwd(buf.data(), buf.size())) {
+    if (errno != ERANGE || buf.size() > (1u << 20)) return "/";
+    buf.resize(buf.size() * 2);
+  }
+  buf.resize(buf.find('\0'));
+  return buf;
+}
+
+std::string NativeToDosPath(const std::string& native) {
+  auto comps = SplitNativePath(
+      native.empty() || native[0] != '/' ? NativeWorkingDirectory() + "/" + native : native);
   std::string out = "C:\\";
   for (size_t i = 0; i < comps.size(); ++i) {
     if (i) out += '\\';

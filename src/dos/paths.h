@@ -55,6 +55,12 @@ std::optional<std::string> ResolvePath(const std::string& dosPath, bool lastMayB
 // case, long names whole.
 std::string DosNameOf(std::string_view nativeName);
 
+// The components of a native path, "." and ".." resolved on the text.
+std::vector<std::string> SplitNativePath(std::string_view path);
+
+// The process's working directory ("/" when it cannot be had).
+std::string NativeWorkingDirectory();
+
 // A native path in DOS form on drive C:, e.g. /work/build/zemadm -> C:\WORK\BUILD\ZEMADM.
 std::string NativeToDosPath(const std::string& native);
 

@@ -86,28 +86,20 @@ void FindFirst(const std::string& path, uint8_t attr, SearchRec& rec) {
   std::string dir, name, ext;
   FSplit(path, dir, name, ext);
   std::string pattern = name + ext;
-  if (dir.find_first_of("*?") != std::string::npos) {
+  auto pathNotFound = [&rec] {
     Clear(rec);
     DosError = 3;
-    return;
-  }
+  };
+  if (dir.find_first_of("*?") != std::string::npos) return pathNotFound();
   int err = 0;
   auto where = ResolveDosPath(dir, false, &err);
-  if (!where || !where->IsDirectory) {
-    Clear(rec);
-    DosError = 3;
-    return;
-  }
+  if (!where || !where->IsDirectory) return pathNotFound();
   auto found = std::make_shared<std::vector<SearchRec::Found>>();
   if (!pattern.empty()) {
     Host& host = CurrentHost();
     WriteCheck wc;
     DIR* d = host.OpenDir(where->Native.c_str());
-    if (!d) {
-      Clear(rec);
-      DosError = 3;
-      return;
-    }
+    if (!d) return pathNotFound();
     int fd = dirfd(d);
     struct stat st {};
     while (struct dirent* ent = host.ReadDir(d)) {

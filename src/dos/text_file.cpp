@@ -69,8 +69,14 @@ TextReader::TextReader(const std::string& dosPath) : path_(dosPath) {
   if (r->TrailingSeparator && !r->IsDirectory) throw RunError(3, dosPath);
   if (r->IsDirectory) throw RunError(dosPath.empty() ? 2 : 5, dosPath);
   Host& host = CurrentHost();
-  fd_ = host.Open(r->Native.c_str(), O_RDONLY | O_CLOEXEC, 0);
+  // Without O_NONBLOCK a fifo would hold the program until a writer came.
+  fd_ = host.Open(r->Native.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC, 0);
   if (fd_ < 0) throw RunError(DosCodeFromErrno(errno, IoStep::OpenFile), dosPath);
+  struct stat st {};
+  if (host.Fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+    Close();
+    throw RunError(5, dosPath);  // a device, fifo or socket is no text file of ours
+  }
 }
 
 TextReader::~TextReader() {
@@ -121,6 +127,11 @@ TextWriter::TextWriter(const std::string& dosPath) : path_(dosPath) {
 
   struct stat old {};
   bool replacing = r->Exists && host.Stat(target_.c_str(), &old) == 0;
+  // Only a regular file is replaced (never a device node), and a read-only one is refused as
+  // DOS refused it, although the rename would not need its permission.
+  if (replacing && (!S_ISREG(old.st_mode) || host.Access(target_.c_str(), W_OK) != 0)) {
+    throw RunError(S_ISREG(old.st_mode) ? DosCodeFromErrno(errno, IoStep::OpenFile) : 5, dosPath);
+  }
   static unsigned counter = 0;
   for (int attempt = 0; fd_ < 0; ++attempt) {
     temp_ = dir + (dir == "/" ? "" : "/") + ".zemadm-" + std::to_string(getpid()) + "-" +

@@ -205,6 +205,7 @@ TEST_F(TextFiles, RunErrorCodesOfOpening) {
   MakeDir("USERIDS");
   MakeDir("LOCKED");
   MakeFile("USERIDS/A.ID");
+  ASSERT_EQ(mkfifo(Native("PIPE").c_str(), 0644), 0);
   struct Case {
     std::function<void()> op;
     int code;
@@ -218,8 +219,13 @@ TEST_F(TextFiles, RunErrorCodesOfOpening) {
       {[] { TextWriter("D:\\USERIDS\\A.ID\\X"); }, 3, "a file used as a directory"},
       {[] { TextWriter("Q:\\A.ID"); }, 15, "a drive that does not exist"},
       {[] { TextReader(""); }, 2, "no name"},
+      {[] { TextReader("D:\\PIPE"); }, 5, "read a fifo (without waiting for a writer)"},
+      {[] { TextWriter("D:\\PIPE"); }, 5, "replace a fifo"},
   };
   for (const auto& c : cases) EXPECT_EQ(CodeOf(c.op), c.code) << c.what;
+  struct stat st {};
+  ASSERT_EQ(lstat(Native("PIPE").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the fifo is left as it was";
 
   // A directory we may not write in: root ignores permission bits, so the host refuses.
   FailingHost host(FailingHost::Call::Create, EACCES);
@@ -233,28 +239,54 @@ TEST_F(TextFiles, RunErrorCodesOfOpening) {
   }
 }
 
-TEST_F(TextFiles, DirectoryWithoutWritePermission) {
-  // Root ignores permission bits: the check runs in a child that gave them up.
+TEST_F(TextFiles, PermissionsOfAnOrdinaryUser) {
+  // Root ignores permission bits: the checks run in a child that gave them up.
   MakeDir("LOCKED");
   MakeFile("LOCKED/OLD.ID", "OLD\r\n");
+  MakeDir("OPEN");
+  MakeFile("OPEN/RO.ID", "RO\r\n");
+  MakeFile("OPEN/RW.ID", "RW\r\n");
   ASSERT_EQ(chmod(root_.c_str(), 0755), 0);
   ASSERT_EQ(chmod(Native("LOCKED").c_str(), 0555), 0);
+  ASSERT_EQ(chmod(Native("OPEN").c_str(), 0777), 0);
+  ASSERT_EQ(chmod(Native("OPEN/RO.ID").c_str(), 0444), 0);
+  ASSERT_EQ(chmod(Native("OPEN/RW.ID").c_str(), 0666), 0);
   pid_t pid = fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
     if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
       _exit(99);
-    int created = CodeOf([] { TextWriter("D:\\LOCKED\\NEW.ID"); });
-    int replaced = CodeOf([] { TextWriter("D:\\LOCKED\\OLD.ID"); });
-    _exit(created == 5 && replaced == 5 ? 0 : 1);
+    int failures = 0;
+    failures += CodeOf([] { TextWriter("D:\\LOCKED\\NEW.ID"); }) != 5;
+    failures += CodeOf([] { TextWriter("D:\\LOCKED\\OLD.ID"); }) != 5;
+    failures += CodeOf([] { TextWriter("D:\\OPEN\\RO.ID"); }) != 5;  // read-only stays so
+    failures += CodeOf([] {
+                  TextWriter w("D:\\OPEN\\RW.ID");
+                  w.WriteLine("NEW");
+                  w.Close();
+                }) != 0;
+    _exit(failures);
   }
   int status = 0;
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
   ASSERT_TRUE(WIFEXITED(status));
   if (WEXITSTATUS(status) == 99) GTEST_SKIP() << "cannot give up root here";
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "both opens should fail with 5";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "failed checks";
   EXPECT_EQ(Listing("LOCKED"), V{"OLD.ID"});
+  EXPECT_EQ(Contents("OPEN/RO.ID"), "RO\r\n");
+  EXPECT_EQ(Contents("OPEN/RW.ID"), "NEW\r\n");
+  EXPECT_EQ(Listing("OPEN"), (V{"RO.ID", "RW.ID"}));
   chmod(Native("LOCKED").c_str(), 0755);
+}
+
+TEST_F(TextFiles, NoFileIsMadeInPlaceOfAVanishedCurrentDirectory) {
+  MakeDir("WORK");
+  ChDir("D:\\WORK");
+  ASSERT_EQ(IOResult(), 0);
+  std::filesystem::remove(Native("WORK"));
+  EXPECT_EQ(CodeOf([] { TextWriter(""); }), 3);
+  EXPECT_EQ(CodeOf([] { TextWriter("A.ID"); }), 3);
+  EXPECT_EQ(Listing(), V{});
 }
 
 TEST_F(TextFiles, ReadErrorIsRunError100) {
