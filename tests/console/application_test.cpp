@@ -14,6 +14,11 @@ namespace {
 TEST(Application, StartScreenShowsTheMenuBarAndTheStatusLine) {
   HeadlessConsole c;
   c.driver.Then([&] {
+    TPoint title = c.driver.Find(" Start Message ");
+    EXPECT_GE(title.y, 1) << c.driver.Text();
+    EXPECT_NE(c.driver.Find("zemadm 1.0").y, -1);
+  });
+  c.driver.Key(kbEnter).Then([&] {
     EXPECT_EQ(c.driver.Row(0).substr(0, 24), "  \xF0  Create  Edit  Quit ");
     EXPECT_EQ(c.driver.AttrAt(5, 0), 0x74);  // the highlighted letter C
     EXPECT_EQ(c.driver.AttrAt(6, 0), 0x70);
@@ -26,9 +31,17 @@ TEST(Application, StartScreenShowsTheMenuBarAndTheStatusLine) {
   EXPECT_TRUE(c.driver.ScriptDone());
 }
 
+TEST(Application, AltXInsideADialogDoesNothing) {
+  HeadlessConsole c;
+  c.driver.Key(kbAltX).Then([&] { EXPECT_NE(c.driver.Find(" Start Message ").y, -1); });
+  c.driver.Key(kbEnter).Key(kbAltX);
+  RunConsole();
+  EXPECT_TRUE(c.driver.ScriptDone());
+}
+
 TEST(Application, AltCOpensCreateWithItsItemsAndSeparator) {
   HeadlessConsole c;
-  c.driver.Key(kbAltC).Then([&] {
+  c.driver.Key(kbEnter).Key(kbAltC).Then([&] {
     // Width: the longest name (12) plus 6.
     const std::string line(14, '\xC4');
     EXPECT_EQ(c.driver.Row(1).substr(3, 18), " \xDA" + line + "\xBF ");
@@ -45,14 +58,14 @@ TEST(Application, AltCOpensCreateWithItsItemsAndSeparator) {
 
 TEST(Application, QuitFromTheMenuEndsLikeAltX) {
   HeadlessConsole c;
-  c.driver.Key(kbAltQ).Key(kbEnter);
+  c.driver.Key(kbEnter).Key(kbAltQ).Key(kbEnter);
   RunConsole();
   EXPECT_TRUE(c.driver.ScriptDone());
 }
 
 TEST(Application, ARightClickOnTheMenuBarDoesNothing) {
   HeadlessConsole c;
-  c.driver.Click(6, 0, mbRightButton).Then([&] {
+  c.driver.Key(kbEnter).Click(6, 0, mbRightButton).Then([&] {
     EXPECT_EQ(c.driver.Row(1).substr(3, 3), "\xB0\xB0\xB0");  // no pull-down opened
   });
   c.driver.Click(6, 0).Then([&] { EXPECT_EQ(c.driver.CharAt(4, 1), 0xDA); });

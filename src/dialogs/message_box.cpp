@@ -1,0 +1,37 @@
+#include "dialogs/message_box.h"
+
+#include "filedlg/framed_button.h"
+#include "platform/static_text.h"
+#include "platform/tv.h"
+
+namespace {
+
+// The dialog every message box shares: centred, the text from row 2 across the inner width.
+struct MessageDialog : TDialog {
+  MessageDialog(const MessageLayoutResult& l, const std::string& title)
+      : TDialog(TRect(0, 0, l.Width, l.Height), title) {
+    Options |= ofCentered;
+    Insert(new TStaticText(TRect(1, 2, l.Width - 1, l.Height - 1), l.DisplayText));
+  }
+  void AddButton(int left, const char* caption, uint16_t command, uint8_t flags) {
+    Insert(new FramedButton(TRect(left, Size.y - 4, left + 10, Size.y - 1), caption, command, flags));
+  }
+};
+
+}  // namespace
+
+void ShowMessage(const std::string& text, const std::string& title) {
+  MessageLayoutResult l = MessageLayout(text, 10, 7);
+  MessageDialog d(l, title);
+  d.AddButton((l.Width - 10) / 2, "O~K", cmOK, bfDefault);
+  TProgram::DeskTop->ExecView(&d);
+}
+
+bool AskYesNo(const std::string& text, const std::string& title) {
+  MessageLayoutResult l = MessageLayout(text, 26, 7);
+  MessageDialog d(l, title);
+  int left = (l.Width - 22) / 2;
+  d.AddButton(left + 12, "~N~o", cmCancel, bfNormal);
+  d.AddButton(left, "~Y~es", cmOK, bfDefault);
+  return TProgram::DeskTop->ExecView(&d) == cmOK;
+}

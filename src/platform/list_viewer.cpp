@@ -1,0 +1,291 @@
+#include "platform/list_viewer.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "platform/group.h"
+#include "platform/scroll_bar.h"
+
+namespace {
+constexpr int kWheelRows = 3;
+constexpr int kAutoCount = 4;  // auto-repeat ticks per step while dragging outside
+}  // namespace
+
+TListViewer::TListViewer(const TRect& bounds, int numCols, TScrollBar* hScrollBar,
+                         TScrollBar* vScrollBar)
+    : TView(bounds), HScrollBar(hScrollBar), VScrollBar(vScrollBar), NumCols(std::max(1, numCols)) {
+  Options |= ofFirstClick | ofSelectable;
+  EventMask |= evBroadcast | evMouseWheel;
+  SetSteps();
+}
+
+void TListViewer::SetSteps() {
+  if (VScrollBar) {
+    int pg = NumCols == 1 ? Size.y - 1 : Size.y * NumCols;
+    VScrollBar->SetStep(std::max(1, pg), 1);
+  }
+  if (HScrollBar) HScrollBar->SetStep(std::max(1, Size.x / NumCols), 1);
+}
+
+void TListViewer::ChangeBounds(const TRect& bounds) {
+  TView::ChangeBounds(bounds);
+  SetSteps();
+}
+
+TPalette TListViewer::GetPalette() const {
+  return TPalette("\x1A\x1A\x1B\x1C\x1D", 5);
+}
+
+std::string TListViewer::GetText(int, int) {
+  return {};
+}
+
+void TListViewer::Draw() {
+  const bool active = (State & (sfSelected | sfActive)) == (sfSelected | sfActive);
+  const uint8_t normal = GetColor(static_cast<uint8_t>(active ? 1 : 2));
+  const uint8_t focusedColor = GetColor(uint8_t{3});
+  const uint8_t selected = GetColor(uint8_t{4});
+  const uint8_t divider = GetColor(uint8_t{5});
+  const int indent = HScrollBar ? HScrollBar->Value : 0;
+  const int colWidth = Size.x / NumCols + 1;
+  TDrawBuffer b(Size.x);
+  for (int i = 0; i < Size.y; ++i) {
+    for (int j = 0; j < NumCols; ++j) {
+      const int item = j * Size.y + i + TopItem;
+      const int col = j * colWidth;
+      uint8_t color;
+      if (active && item == Focused && Range > 0) {
+        color = focusedColor;
+        Cursor = {col + 1, i};  // placed after this pass; no further redraw needed
+      } else if (item < Range && IsSelected(item)) {
+        color = selected;
+      } else {
+        color = normal;
+      }
+      b.MoveChar(col, ' ', color, colWidth);
+      if (item < Range) {
+        std::string text = GetText(item, colWidth + indent);
+        if (static_cast<int>(text.size()) > indent)
+          b.MoveStr(col + 1, std::string_view(text).substr(static_cast<size_t>(indent), colWidth),
+                    color);
+      } else if (i == 0 && j == 0) {
+        b.MoveStr(col + 1, "<empty>", GetColor(uint8_t{1}));
+      }
+      b.MoveChar(col + colWidth - 1, '\xB3', divider, 1);
+    }
+    WriteLine(0, i, Size.x, 1, b);
+  }
+}
+
+void TListViewer::FocusItem(int item) {
+  Focused = item;
+  if (item < TopItem) {
+    TopItem = NumCols == 1 ? item : item - item % Size.y;
+  } else if (item >= TopItem + Size.y * NumCols) {
+    TopItem = NumCols == 1 ? item - Size.y + 1 : item - item % Size.y - Size.y * (NumCols - 1);
+  }
+  if (TopItem < 0) TopItem = 0;
+  if (VScrollBar) VScrollBar->SetValue(item);
+  DrawView();
+}
+
+void TListViewer::FocusItemNum(int item) {
+  if (item < 0)
+    item = 0;
+  else if (item >= Range && Range > 0)
+    item = Range - 1;
+  if (Range != 0) FocusItem(item);
+}
+
+void TListViewer::SelectItem(int item) {
+  (void)item;
+  Message(Owner, evBroadcast, cmListItemSelected, this);
+}
+
+void TListViewer::SetRange(int aRange) {
+  Range = std::max(0, aRange);
+  if (Focused >= Range) Focused = 0;
+  if (TopItem >= Range) TopItem = 0;
+  if (VScrollBar)
+    VScrollBar->SetParams(Focused, 0, Range - 1, VScrollBar->PgStep, VScrollBar->ArStep);
+  DrawView();
+}
+
+void TListViewer::ShowScrollBar(TScrollBar* bar) {
+  if (!bar) return;
+  if ((State & (sfActive | sfVisible)) == (sfActive | sfVisible))
+    bar->Show();
+  else
+    bar->Hide();
+}
+
+void TListViewer::SetState(uint16_t state, bool enable) {
+  TView::SetState(state, enable);
+  if (state & (sfSelected | sfActive | sfVisible)) {
+    ShowScrollBar(HScrollBar);
+    ShowScrollBar(VScrollBar);
+    DrawView();
+  }
+}
+
+int TListViewer::ItemAt(TPoint local) const {
+  const int colWidth = Size.x / NumCols + 1;
+  return local.y + Size.y * (local.x / colWidth) + TopItem;
+}
+
+void TListViewer::HandleEvent(TEvent& event) {
+  TView::HandleEvent(event);
+  switch (event.What) {
+    case evMouseDown: {
+      const bool dbl = event.Mouse.Double;
+      int oldItem = Focused;
+      int newItem = MouseInView(event.Mouse.Where) ? ItemAt(MakeLocal(event.Mouse.Where)) : oldItem;
+      int count = 0;
+      do {
+        if (newItem != oldItem) FocusItemNum(newItem);
+        oldItem = newItem;
+        TPoint m = MakeLocal(event.Mouse.Where);
+        if (MouseInView(event.Mouse.Where)) {
+          newItem = ItemAt(m);
+        } else if (NumCols == 1) {
+          // Held above or below the list: step one item every few ticks.
+          if (event.What == evMouseAuto) ++count;
+          if (count == kAutoCount) {
+            count = 0;
+            if (m.y < 0)
+              newItem = Focused - 1;
+            else if (m.y >= Size.y)
+              newItem = Focused + 1;
+          }
+        } else {
+          if (event.What == evMouseAuto) ++count;
+          if (count == kAutoCount) {
+            count = 0;
+            if (m.x < 0)
+              newItem = Focused - Size.y;
+            else if (m.x >= Size.x)
+              newItem = Focused + Size.y;
+            else if (m.y < 0)
+              newItem = Focused - Focused % Size.y;
+            else if (m.y >= Size.y)
+              newItem = Focused - Focused % Size.y + Size.y - 1;
+          }
+        }
+      } while (MouseEvent(event, evMouseMove | evMouseAuto));
+      FocusItemNum(newItem);
+      if (dbl && Focused < Range) SelectItem(Focused);
+      ClearEvent(event);
+      break;
+    }
+    case evMouseWheel: {
+      if (Range == 0) break;
+      const int page = Size.y * NumCols;
+      const int step = kWheelRows * (event.Mouse.Wheel < 0 ? -1 : 1);
+      const int top = std::clamp(TopItem + step, 0, std::max(0, Range - page));
+      // The rows move under a fixed focus row; at either end the focus moves on alone.
+      int item = top != TopItem ? Focused + (top - TopItem) : Focused + step;
+      TopItem = top;
+      FocusItemNum(item);
+      DrawView();
+      ClearEvent(event);
+      break;
+    }
+    case evKeyDown: {
+      int newItem;
+      if (event.KeyDown.CharCode() == ' ' && Focused < Range) {
+        SelectItem(Focused);
+        newItem = Focused;
+      } else {
+        switch (CtrlToArrow(event.KeyDown.KeyCode)) {
+          case kbUp:
+            newItem = Focused - 1;
+            break;
+          case kbDown:
+            newItem = Focused + 1;
+            break;
+          case kbRight:
+            if (NumCols == 1) return;
+            newItem = Focused + Size.y;
+            break;
+          case kbLeft:
+            if (NumCols == 1) return;
+            newItem = Focused - Size.y;
+            break;
+          case kbPgDn:
+            newItem = Focused + Size.y * NumCols;
+            break;
+          case kbPgUp:
+            newItem = Focused - Size.y * NumCols;
+            break;
+          case kbHome:
+            newItem = TopItem;
+            break;
+          case kbEnd:
+            newItem = TopItem + Size.y * NumCols - 1;
+            break;
+          case kbCtrlPgDn:
+            newItem = Range - 1;
+            break;
+          case kbCtrlPgUp:
+            newItem = 0;
+            break;
+          default:
+            return;
+        }
+      }
+      FocusItemNum(newItem);
+      DrawView();
+      ClearEvent(event);
+      break;
+    }
+    case evBroadcast:
+      if (!(Options & ofSelectable)) break;
+      if (event.Message.Command == cmScrollBarClicked &&
+          (event.Message.InfoPtr == HScrollBar || event.Message.InfoPtr == VScrollBar)) {
+        Focus();
+      } else if (event.Message.Command == cmScrollBarChanged) {
+        if (VScrollBar && event.Message.InfoPtr == VScrollBar) {
+          // Our own FocusItem moved the bar: the focus is already there.
+          if (VScrollBar->Value != Focused) FocusItemNum(VScrollBar->Value);
+          DrawView();
+        } else if (HScrollBar && event.Message.InfoPtr == HScrollBar) {
+          DrawView();
+        }
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+TListBox::TListBox(const TRect& bounds, int numCols, TScrollBar* vScrollBar)
+    : TListViewer(bounds, numCols, nullptr, vScrollBar) {
+  SetRange(0);
+}
+
+std::string TListBox::GetText(int item, int maxLen) {
+  if (!list_) return {};
+  const std::string* s = list_->At(item);
+  if (!s) return {};
+  return s->substr(0, static_cast<size_t>(std::max(0, maxLen)));
+}
+
+void TListBox::NewList(TCollection* list) {
+  if (list_ != list) delete list_;
+  list_ = list;
+  SetRange(list ? list->Count() : 0);
+  if (Range > 0) FocusItem(0);
+  DrawView();
+}
+
+void TListBox::GetData(void* rec) {
+  int16_t v = static_cast<int16_t>(Focused);
+  std::memcpy(rec, &v, sizeof v);
+}
+
+void TListBox::SetData(const void* rec) {
+  int16_t v;
+  std::memcpy(&v, rec, sizeof v);
+  FocusItemNum(v);
+}
