@@ -131,6 +131,19 @@ TEST_F(FileOpenDialogTest, DriveEntryUsesTheDrivesOwnDirectory) {
   EXPECT_EQ(dos::GetDir(5), "E:\\DEEP\\LOWER");
 }
 
+// Only a whole "[X:]" names a drive: a host directory with brackets in its name is entered.
+TEST_F(FileOpenDialogTest, DirectoryWithBracketsInItsName) {
+  MakeDir("OTHER/[OLD]");
+  MakeFile("OTHER/[OLD]/X.ID");
+  dos::ChDir("D:\\OTHER");
+  // Directory list: "..", [A:], [B:], [C:], [D:], [OLD].
+  HeadlessKit h;
+  h.driver.Key(kbTab);
+  for (int i = 0; i < 5; ++i) h.driver.Key(kbDown);
+  h.driver.Key(kbEnter).Key(kbShiftTab).Key(kbEnter);
+  EXPECT_EQ(Run(h), "D:\\OTHER\\[OLD]\\X.ID");
+}
+
 TEST_F(FileOpenDialogTest, EmptyFileListChoosesNothing) {
   HeadlessKit h;
   h.driver.Key(kbEnter)
