@@ -167,7 +167,7 @@ TEST_F(EditIdWizardTest, EditsAndSaves) {
          Step(d, "ID to edit");
          d.Key(kbDown);
          Step(d, "PassWord ?");
-         Step(d, "User Password(s) ?", "", kbBack);
+         Step(d, "User Password(s) ?", "", kbDel);
          d.Key(kbEnter);
          d.Then([&d] {
            TPoint a = d.Find("ALPHA"), n = d.Find("< NEW >"), c = d.Find("CHARLIE");
@@ -209,7 +209,7 @@ TEST_F(EditIdWizardTest, EditsAndSaves) {
        [](TMemoryDriver& d) {
          Step(d, "ID to edit");
          Step(d, "PassWord ?", "", kbEsc);
-         Step(d, "Edit LOG name ?", "", kbBack);
+         Step(d, "Edit LOG name ?", "", kbDel);
          d.Key(kbEnter);
          Step(d, "Inventory data ?");
          Step(d, "OS/2 ?", "", kbEsc);

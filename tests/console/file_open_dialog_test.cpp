@@ -31,10 +31,13 @@ class FileOpenDialogTest : public TempTree {
   }
 
   // Runs the dialog over the script queued on h and checks that the directory is restored.
-  std::string Run(HeadlessKit& h, const std::string& pattern = "*.id") {
+  // A double click that ends the dialog leaves its last release unread.
+  std::string Run(HeadlessKit& h, const std::string& pattern = "*.id", bool endsOnClick = false) {
     const std::string before = dos::GetDir(0);
     std::string result = OpenFileDialog(pattern, "ID to edit", false);
-    EXPECT_TRUE(h.driver.ScriptDone());
+    if (!endsOnClick) {
+      EXPECT_TRUE(h.driver.ScriptDone());
+    }
     EXPECT_EQ(dos::GetDir(0), before);
     EXPECT_EQ(dos::IOResult(), 0);
     return result;
@@ -46,11 +49,13 @@ TEST_F(FileOpenDialogTest, WaysToEnd) {
     const char* what;
     std::function<void(TMemoryDriver&)> script;
     std::string result;
+    bool endsOnClick = false;
   } cases[] = {
       {"Enter on the first file", [](TMemoryDriver& d) { d.Key(kbEnter); }, "D:\\USERIDS\\ALPHA.ID"},
       {"Down, Enter", [](TMemoryDriver& d) { d.Key(kbDown).Key(kbEnter); }, "D:\\USERIDS\\BETA.ID"},
       {"double click on the second file",
-       [](TMemoryDriver& d) { d.DoubleClick(kListX, kFirstRow + 1); }, "D:\\USERIDS\\BETA.ID"},
+       [](TMemoryDriver& d) { d.DoubleClick(kListX, kFirstRow + 1); }, "D:\\USERIDS\\BETA.ID",
+       true},
       {"Esc after focusing a file", [](TMemoryDriver& d) { d.Key(kbDown).Key(kbEsc); }, ""},
       {"Cancel button", [](TMemoryDriver& d) { d.Key(kbDown).Click(kCancelX, kCancelY); }, ""},
       // Focusing a name is not choosing it: OK gives the directory.
@@ -61,7 +66,7 @@ TEST_F(FileOpenDialogTest, WaysToEnd) {
   for (const auto& k : cases) {
     HeadlessKit h;
     k.script(h.driver);
-    EXPECT_EQ(Run(h), k.result) << k.what;
+    EXPECT_EQ(Run(h, "*.id", k.endsOnClick), k.result) << k.what;
   }
 }
 
@@ -69,8 +74,8 @@ TEST_F(FileOpenDialogTest, ShowsMatchingFilesBesideDirectoriesAndDrives) {
   HeadlessKit h;
   h.driver.Then([&] {
     EXPECT_NE(h.driver.Row(1 + 5).find("ID to edit"), std::string::npos);
-    EXPECT_EQ(h.driver.Row(kFirstRow - 1).substr(kListX - 1, 5), "File:");
-    EXPECT_EQ(h.driver.Row(kFirstRow - 1).substr(kDirX - 1, 10), "Directory:");
+    EXPECT_EQ(h.driver.Row(kFirstRow - 1).substr(kListX, 5), "File:");
+    EXPECT_EQ(h.driver.Row(kFirstRow - 1).substr(kDirX, 10), "Directory:");
     EXPECT_EQ(h.driver.Row(kFirstRow).substr(kListX, 8), "ALPHA.ID");
     EXPECT_EQ(h.driver.Row(kFirstRow + 1).substr(kListX, 7), "BETA.ID");
     EXPECT_EQ(h.driver.Find("NOTES.TXT").x, -1);
@@ -87,7 +92,7 @@ TEST_F(FileOpenDialogTest, ParentThenAFileGivesAPathThere) {
   h.driver.DoubleClick(kDirX, kFirstRow)  // ".."
       .Then([&] { EXPECT_EQ(h.driver.Row(kFirstRow).substr(kListX, 7), "ROOT.ID"); })
       .DoubleClick(kListX, kFirstRow);
-  EXPECT_EQ(Run(h), "D:\\ROOT.ID");
+  EXPECT_EQ(Run(h, "*.id", true), "D:\\ROOT.ID");
 }
 
 // Enter in the directory panel moves into the directory and leaves the focus in that panel,
@@ -151,6 +156,16 @@ TEST_F(FileOpenDialogTest, EmptyFileListChoosesNothing) {
       .Then([&] { EXPECT_NE(h.driver.Find("ID to edit").x, -1) << "the dialog is still open"; })
       .Click(kOkX, kOkY);
   EXPECT_EQ(Run(h, "*.NONE"), "D:\\USERIDS\\");
+
+  // Moving from a list with files to an empty one leaves nothing to choose either.
+  HeadlessKit h2;
+  h2.driver.Key(kbTab).Key(kbEnter)  // ".." to D:\, where OTHER comes first
+      .Key(kbEnter)                  // OTHER: no files
+      .Key(kbShiftTab)
+      .Key(kbEnter)
+      .Then([&] { EXPECT_NE(h2.driver.Find("ID to edit").x, -1) << "the dialog is still open"; })
+      .Click(kOkX, kOkY);
+  EXPECT_EQ(Run(h2), "D:\\OTHER\\");
 }
 
 TEST_F(FileOpenDialogTest, PatternWithADirectory) {
