@@ -105,12 +105,16 @@ void KitApplication::HandleEvent(TEvent& event) {
 }
 
 void RunApplication() {
-  {
-    KitApplication app;
-    ShowStartMessage();
-    app.Run();
-  }
-  ResetRegistry();
-  helpFileName.clear();
-  startMessage.clear();
+  // The kit is reset however the run ends: by Quit, or by a run-time error or a signal
+  // unwinding through it.
+  struct ResetKit {
+    ~ResetKit() {
+      ResetRegistry();
+      helpFileName.clear();
+      startMessage.clear();
+    }
+  } reset;
+  KitApplication app;
+  ShowStartMessage();
+  app.Run();
 }
