@@ -18,8 +18,10 @@ RESTORED_FLAGS = {"alternate_on": "0", "cursor_flag": "1", "keypad_cursor_flag":
 
 
 class ShellConsole(Console):
+    # program: the binary to run from the fresh directory; another one than the copy made there
+    # runs the console of another program directory.
     def __init__(self, width=80, height=25, env=None, with_help=True, setup=None,
-                 dismiss_start=True, before="", runner="", ready="Quit"):
+                 dismiss_start=True, before="", runner="", ready="Quit", program="./zemadm"):
         Console.counter += 1
         self.session = "s%d_%d" % (os.getpid(), Console.counter)
         self.dir = tempfile.mkdtemp(prefix="zemadm-e2e-")
@@ -38,10 +40,10 @@ class ShellConsole(Console):
         exports = " ".join("%s=%s" % (k, shlex.quote(v)) for k, v in environment.items())
         unset = "" if "NO_COLOR" in environment else "-u NO_COLOR "
         q = shlex.quote
-        command = ("cd %s && stty -a > .stty0; %s %s env %s%s ./zemadm 2>%s; echo $? > %s; "
+        command = ("cd %s && stty -a > .stty0; %s %s env %s%s %s 2>%s; echo $? > %s; "
                    "stty -a > .stty1; sleep 600"
-                   % (q(self.dir), before, runner, unset, exports, q(self.stderr_file),
-                      q(self.status_file)))
+                   % (q(self.dir), before, runner, unset, exports, q(program),
+                      q(self.stderr_file), q(self.status_file)))
         tmux("new-session", "-d", "-s", self.session, "-x", str(width), "-y", str(height),
              command)
         if ready:
