@@ -7,6 +7,7 @@ TERM=xterm-256color, C.UTF-8), in one interleaved run, and prints medians and ra
   bytes per typed character              directory prompt       vs  --inputbox
   redraw after a resize                  top level              vs  --yesno
   Esc answered                           open menu, Esc         vs  --yesno, Esc
+  file-open dialog on 2,000 / 16,380     Edit existing ID       vs  --fselect
   CPU while waiting 5 s for a key        top level              vs  --yesno
   peak resident memory (VmHWM)           start; toggle list     vs  --msgbox; --checklist
 
@@ -44,6 +45,7 @@ LIST_ITEMS = 500      # dialog and whiptail checklist entries
 CATALOGUE_FILES = 600  # files in the directory zemadm's toggle list is built from (512 shown)
 TYPED = "abcdefghijklmnopqrst"
 IDLE_S = 5.0
+FILE_OPEN_COUNTS = (2000, 16380)
 
 
 def set_size(fd, cols, rows):
@@ -215,7 +217,7 @@ def median_ms(values):
     return statistics.median(values) * 1000 if values else None
 
 
-def scenarios(zemadm_dir, catalogue_spec):
+def scenarios(zemadm_dir, catalogue_spec, id_dirs):
     zemadm = {"argv": [os.path.join(zemadm_dir, "zemadm")], "cwd": zemadm_dir}
     # zemadm: dismiss the start message, open Create, choose Create DLOAD, name it.
     to_name = ["enter", "alt-c", "down", "enter"]
@@ -255,6 +257,14 @@ def scenarios(zemadm_dir, catalogue_spec):
             "dialog": {"argv": ["dialog", "--yesno", text, "8", "50"], "keys": ["esc"]},
             "whiptail": {"argv": ["whiptail", "--yesno", text, "8", "50"], "keys": ["esc"]},
         },
+        # The file-open dialog of Edit existing ID on a USERIDS directory of n files, from
+        # Enter to its last byte, beside dialog --fselect's first screen (its start included).
+        **{"files%d" % n: {
+            "zemadm": {"argv": [os.path.join(d, "zemadm")], "cwd": d,
+                       "setup": ["enter", "alt-e"], "keys": ["enter"]},
+            "dialog": {"argv": ["dialog", "--fselect", os.path.join(d, "USERIDS") + "/",
+                                "20", "70"]},
+        } for n, d in id_dirs.items()},
         "idle": {
             "zemadm": dict(zemadm, setup=["enter"], idle_s=IDLE_S),
             "dialog": {"argv": ["dialog", "--yesno", text, "8", "50"], "idle_s": IDLE_S},
@@ -276,6 +286,10 @@ MEASURES = [
     ("CPU per resize redraw", "resize", "resize_cpu_ms", "ms", "under 1 ms"),
     ("bytes of that redraw", "resize", "resize_bytes", "B", ""),
     ("Esc answered (first byte)", "esc", "key_first_ms", "ms", "within 20 ms"),
+    ("file-open dialog, 2,000 files", "files2000",
+     {"zemadm": "key_last_ms", "dialog": "first_frame_ms"}, "ms", "under 10 ms"),
+    ("file-open dialog, 16,380 files", "files16380",
+     {"zemadm": "key_last_ms", "dialog": "first_frame_ms"}, "ms", "under 50 ms"),
     ("CPU while waiting 5 s for a key", "idle", "idle_cpu_ms", "ms", "0"),
     ("peak memory, start", "start", "peak_rss_mib", "MiB", "no more than dialog"),
     ("peak memory, 500-entry list", "list", "peak_rss_mib", "MiB", "no more than dialog"),
@@ -283,11 +297,28 @@ MEASURES = [
 PROGRAMS = ["zemadm", "dialog", "whiptail"]
 
 
-def make_catalogue_directory():
-    d = tempfile.mkdtemp(prefix="zb")
+def make_catalogue_directory(top):
+    d = os.path.join(top, "cat")
+    os.mkdir(d)
     for i in range(CATALOGUE_FILES):
         with open(os.path.join(d, "F%04d.DAT" % i), "wb") as f:
             f.write(b"x" * (i % 97))
+    return d
+
+
+def make_id_directory(top, zemadm_dir, count):
+    """A copy of the program directory whose USERIDS holds count ID files."""
+    d = os.path.join(top, "ids%d" % count)
+    os.mkdir(d)
+    for name in os.listdir(zemadm_dir):
+        if os.path.isfile(os.path.join(zemadm_dir, name)):
+            shutil.copy(os.path.join(zemadm_dir, name), d)
+    os.mkdir(os.path.join(d, "DLOADS"))
+    ids = os.path.join(d, "USERIDS")
+    os.mkdir(ids)
+    for i in range(count):
+        with open(os.path.join(ids, "C%06d.ID" % i), "wb") as f:
+            f.write(b"LOG=ZEMPRAL.LOG\r\n")
     return d
 
 
@@ -327,10 +358,14 @@ def main():
             sys.exit("%s is not installed (bench/peers.sh installs it)" % p)
     if "zemadm" in programs and not os.access(os.path.join(zemadm_dir, "zemadm"), os.X_OK):
         sys.exit("no zemadm in %s" % zemadm_dir)
-    catalogue = make_catalogue_directory()
+    top = tempfile.mkdtemp(prefix="zb")
     try:
-        table = scenarios(zemadm_dir, os.path.join(catalogue, "*.*"))
-        wanted = [s for s in args.scenarios.split(",") if s] or list(table)
+        wanted = [s for s in args.scenarios.split(",") if s]
+        catalogue = make_catalogue_directory(top)
+        id_dirs = {n: make_id_directory(top, zemadm_dir, n) for n in FILE_OPEN_COUNTS
+                   if not wanted or "files%d" % n in wanted}
+        table = scenarios(zemadm_dir, os.path.join(catalogue, "*.*"), id_dirs)
+        wanted = wanted or list(table)
         jobs = [(name, p) for name in wanted for p in programs if p in table[name]]
         runs = {job: [] for job in jobs}
         rng = random.Random(args.seed)
@@ -341,7 +376,7 @@ def main():
                 runs[(name, p)].append(run_scenario(table[name][p]))
             print("run %d of %d done" % (r + 1, args.runs), file=sys.stderr)
     finally:
-        shutil.rmtree(catalogue, ignore_errors=True)
+        shutil.rmtree(top, ignore_errors=True)
 
     medians = {}
     for (name, p), results in runs.items():
@@ -358,7 +393,8 @@ def main():
     for label, name, figure, unit, goal in MEASURES:
         if name not in wanted:
             continue
-        values = {p: medians.get((name, p), {}).get(figure) for p in programs}
+        figures = figure if isinstance(figure, dict) else {p: figure for p in programs}
+        values = {p: medians.get((name, p), {}).get(figures.get(p)) for p in programs}
         row = ["%s (%s)" % (label, unit)] + [fmt(values[p], unit) for p in programs]
         if "zemadm" in programs:
             row += [ratio(values["zemadm"], values[p]) for p in peers]

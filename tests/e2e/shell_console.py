@@ -38,7 +38,9 @@ class ShellConsole(Console):
         environment = {"TERM": "xterm-256color", "LANG": "C.UTF-8"}
         environment.update(env or {})
         exports = " ".join("%s=%s" % (k, shlex.quote(v)) for k, v in environment.items())
-        unset = "" if "NO_COLOR" in environment else "-u NO_COLOR "
+        # Only what the test gives decides colours and character set.
+        unset = "".join("-u %s " % name for name in ("NO_COLOR", "LC_ALL", "LC_CTYPE")
+                        if name not in environment)
         q = shlex.quote
         command = ("cd %s && stty -a > .stty0; %s %s env %s%s %s 2>%s; echo $? > %s; "
                    "stty -a > .stty1; sleep 600"

@@ -28,6 +28,7 @@ TERMINALS = [
     ("linux", {"TERM": "linux"}, COLOUR_8, False),
     ("vt100", {"TERM": "vt100"}, MONO, False),
     ("LANG=C", {"TERM": "xterm-256color", "LANG": "C"}, COLOUR_256, True),
+    ("LC_ALL=POSIX", {"TERM": "linux", "LC_ALL": "POSIX"}, COLOUR_8, True),
     ("NO_COLOR", {"TERM": "xterm-256color", "NO_COLOR": "1"},
      {"desktop": BLACK_WHITE_DESKTOP}, False),
 ]
