@@ -58,6 +58,7 @@ TEST_F(FileOpenDialogTest, WaysToEnd) {
        true},
       {"Esc after focusing a file", [](TMemoryDriver& d) { d.Key(kbDown).Key(kbEsc); }, ""},
       {"Cancel button", [](TMemoryDriver& d) { d.Key(kbDown).Click(kCancelX, kCancelY); }, ""},
+      {"close box", [](TMemoryDriver& d) { d.Key(kbDown).Click(12 + 3, 1 + 5); }, ""},
       // Focusing a name is not choosing it: OK gives the directory.
       {"Down, OK button", [](TMemoryDriver& d) { d.Key(kbDown).Click(kOkX, kOkY); }, "D:\\USERIDS\\"},
       {"Enter on the focused OK button",
