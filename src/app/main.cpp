@@ -1,4 +1,6 @@
 // zemadm: the administration console. No arguments, no configuration.
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdio>
 
@@ -11,7 +13,9 @@ int main() {
   dos::IgnoreFileSizeSignal();
   std::unique_ptr<TDriver> driver = CreateTerminalDriver();
   if (!driver) {
-    std::fputs("zemadm: standard input and output must be a terminal\n", stderr);
+    // The driver has said what is wrong with the terminal itself.
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
+      std::fputs("zemadm: standard input and output must be a terminal\n", stderr);
     return 1;
   }
   try {

@@ -37,9 +37,11 @@ void DeclareMenus() {
                 MarkerZoom);
 }
 
-void RunConsole() {
+void RunConsole() { RunConsoleAt(HomeDirOf(dos::GetProgramPath())); }
+
+void RunConsoleAt(const std::string& homeDir) {
   InitKit();
-  HomeDir = HomeDirOf(dos::GetProgramPath());
+  HomeDir = homeDir;
   DeclareMenus();
   SetHelpFile("zemadm.hlp");
   SetStartMessage(StartText());

@@ -10,3 +10,5 @@ void DeclareMenus();
 std::string StartText();
 // Runs the console on the screen already set up; returns when the user quits.
 void RunConsole();
+// The same with the definition files below homeDir (a DOS path ending in a backslash).
+void RunConsoleAt(const std::string& homeDir);

@@ -83,11 +83,7 @@ void TButton::Press() {
   if (Flags & bfBroadcast) {
     Message(Owner, evBroadcast, Command, this);
   } else {
-    TEvent e;
-    e.What = evCommand;
-    e.Message.Command = Command;
-    e.Message.InfoPtr = this;
-    PutEvent(e);
+    PutMessage(evCommand, Command, this);
   }
 }
 

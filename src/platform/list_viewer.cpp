@@ -80,10 +80,11 @@ void TListViewer::Draw() {
 
 void TListViewer::FocusItem(int item) {
   Focused = item;
+  const int rows = std::max(1, Size.y);  // a view with no rows still keeps a sane TopItem
   if (item < TopItem) {
-    TopItem = NumCols == 1 ? item : item - item % Size.y;
-  } else if (item >= TopItem + Size.y * NumCols) {
-    TopItem = NumCols == 1 ? item - Size.y + 1 : item - item % Size.y - Size.y * (NumCols - 1);
+    TopItem = NumCols == 1 ? item : item - item % rows;
+  } else if (item >= TopItem + rows * NumCols) {
+    TopItem = NumCols == 1 ? item - rows + 1 : item - item % rows - rows * (NumCols - 1);
   }
   if (TopItem < 0) TopItem = 0;
   if (VScrollBar) VScrollBar->SetValue(item);
@@ -166,9 +167,9 @@ void TListViewer::HandleEvent(TEvent& event) {
               newItem = Focused - Size.y;
             else if (m.x >= Size.x)
               newItem = Focused + Size.y;
-            else if (m.y < 0)
+            else if (m.y < 0 && Size.y > 0)
               newItem = Focused - Focused % Size.y;
-            else if (m.y >= Size.y)
+            else if (m.y >= Size.y && Size.y > 0)
               newItem = Focused - Focused % Size.y + Size.y - 1;
           }
         }

@@ -20,7 +20,8 @@ class Console:
 
     counter = 0
 
-    def __init__(self, width=80, height=25, env=None, with_help=True, setup=None):
+    def __init__(self, width=80, height=25, env=None, with_help=True, setup=None,
+                 dismiss_start=True):
         Console.counter += 1
         self.session = "z%d_%d" % (os.getpid(), Console.counter)
         self.dir = tempfile.mkdtemp(prefix="zemadm-e2e-")
@@ -42,6 +43,8 @@ class Console:
         tmux("new-session", "-d", "-s", self.session, "-x", str(width), "-y", str(height),
              command)
         self.wait_for("Quit")
+        if dismiss_start:
+            self.wait_for("Start Message").keys("Enter").wait_gone("Start Message")
 
     def keys(self, *keys, delay=0.08):
         for k in keys:

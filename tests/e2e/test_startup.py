@@ -3,6 +3,17 @@ from harness import ConsoleTest, main
 
 
 class Startup(ConsoleTest):
+    def test_start_message_then_about(self):
+        c = self.start(dismiss_start=False)
+        c.wait_for("Start Message")
+        self.assertIn("zemadm 1.0", c.screen())
+        c.keys("Enter").wait_gone("Start Message")
+        # The menu at the left end of the bar has no letter: open Create and move left.
+        c.keys("M-c", "Left").wait_for("About").keys("Enter").wait_for("version 1.0")
+        rows = c.rows()
+        self.assertTrue(any("Copyright (c) 2026 the zemadm authors" in r for r in rows))
+        c.keys("Escape").wait_gone("version 1.0")
+
     def test_menu_bar_and_status_line(self):
         c = self.start()
         rows = c.rows()

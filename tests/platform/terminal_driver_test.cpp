@@ -253,6 +253,42 @@ TEST(TerminalDriver, DrawsThenSendsOnlyChangesAndReadsInput) {
   EXPECT_EQ(child.Wait(), 0);
 }
 
+TEST(TerminalDriver, CursorFollowsSetCursorEvenWithoutAFlush) {
+  PtyChild child("xterm-256color", "C.UTF-8", 80, 25, [](TDriver& d, const auto& say) {
+    TScreenBuffer screen(d.Columns(), d.Rows());
+    d.SetCursor(0, 0, TCursorShape::Hidden);
+    d.Flush(screen);
+    say("hidden");
+    const TCursorShape shapes[] = {TCursorShape::Block, TCursorShape::Underline,
+                                   TCursorShape::Hidden};
+    for (TCursorShape shape : shapes) {
+      TRawInput in;
+      while (!d.ReadInput(in, -1) || in.What != TRawInput::Key) {
+      }
+      d.SetCursor(5, 3, shape);  // no flush: shown before the driver waits again
+      say("set");
+    }
+    TRawInput in;
+    d.ReadInput(in, 50);
+    return 0;
+  });
+  ASSERT_EQ(child.Hear(), "ready");
+  ASSERT_EQ(child.Hear(), "hidden");
+  EXPECT_NE(child.TakeOutput().find("\x1b[?25l"), std::string::npos) << "hidden at start";
+  const char* visible[] = {"\x1b[?12;25h", "\x1b[?25h", "\x1b[?25l"};
+  for (const char* want : visible) {
+    SCOPED_TRACE(want);
+    child.Type(" ");
+    ASSERT_EQ(child.Hear(), "set");
+    std::string out = child.TakeOutput();
+    EXPECT_NE(out.find(want), std::string::npos) << testing::PrintToString(out);
+    if (std::string_view(want) == "\x1b[?12;25h") {
+      EXPECT_NE(out.find("\x1b[4;6H"), std::string::npos) << testing::PrintToString(out);
+    }
+  }
+  EXPECT_EQ(child.Wait(), 0);
+}
+
 TEST(TerminalDriver, AsciiOnlyWhenTheLocaleIsNotUtf8) {
   PtyChild child("xterm-256color", "C", 80, 25, [](TDriver& d, const auto& say) {
     TScreenBuffer screen(d.Columns(), d.Rows());

@@ -122,10 +122,13 @@ bool TTerminalDriver::Open() {
   HaveStartModes = tcgetattr(STDIN_FILENO, &StartModes) == 0;
 
   const char* term = getenv("TERM");
-  if (term == nullptr || *term == '\0') term = "unknown";
+  if (term == nullptr || *term == '\0') {
+    fputs("the terminal type is not set (TERM)\n", stderr);
+    return false;
+  }
   Screen = newterm(term, stdout, stdin);
   if (Screen == nullptr) {
-    fprintf(stderr, "unknown terminal type: %s\n", term);
+    fprintf(stderr, "unknown terminal type: TERM=%s\n", term);
     return false;
   }
   set_term(Screen);

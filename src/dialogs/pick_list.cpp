@@ -1,0 +1,39 @@
+#include "dialogs/pick_list.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "dialogs/message_box.h"
+#include "filedlg/framed_button.h"
+#include "filedlg/list_panel.h"
+#include "platform/static_text.h"
+#include "platform/tv.h"
+
+int16_t PickFromList(const std::string& mode, const std::string& message, const std::string& title,
+                     const std::string& listLabel, const ListItemSource& source) {
+  auto items = std::make_unique<TCollection>(20, 200);
+  int longest = 0;
+  for (int n = 1; n <= INT16_MAX; ++n) {
+    std::string text = source(static_cast<int16_t>(n));
+    if (text.empty()) break;
+    longest = std::max(longest, static_cast<int>(text.size()));
+    if (!items->Insert(std::move(text))) break;  // the collection is full
+  }
+  const int w = longest + 21;
+  int16_t result = 0;
+  {
+    TDialog d(TRect(0, 0, w, 14), title);
+    d.Options |= ofCentered;
+    d.Insert(new TStaticText(TRect(1, 2, w - 1, 13), std::string(1, CentringMark) + message));
+    auto* panel = new ListPanel(TRect(3, 4, w - 15, 12), listLabel, items.get(), cmOK, 0, 0);
+    d.Insert(panel);
+    bool x = mode == "x";
+    d.Insert(new FramedButton(TRect(w - 13, 5, w - 3, 8), x ? "~E~dit" : "~O~k", cmOK, bfDefault));
+    d.Insert(new FramedButton(TRect(w - 13, 9, w - 3, 12), x ? "~C~ont" : "~C~ancel", cmCancel,
+                              bfNormal));
+    d.SelectNext(true);  // from the last button round to the list
+    if (TProgram::DeskTop->ExecView(&d) != cmCancel)
+      result = static_cast<int16_t>(panel->ListBox->FocusedIndex + 1);
+  }
+  return result;  // the dialog is gone; the items go now
+}

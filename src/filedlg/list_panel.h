@@ -1,0 +1,39 @@
+#pragma once
+// The list of every dialog: a label, a one-column list box and its scroll bar, as one control.
+// It remembers the item that last had the focus, turns Enter or a double click into a choose
+// message, and takes a whole new list from a broadcast.
+#include <string>
+
+#include "platform/collections.h"
+#include "platform/group.h"
+#include "platform/label.h"
+#include "platform/list_viewer.h"
+#include "platform/scroll_bar.h"
+
+class PanelListBox : public TListBox {
+ public:
+  PanelListBox(const TRect& bounds, TScrollBar* scrollBar) : TListBox(bounds, 1, scrollBar) {}
+  void GetData(void* rec) override { (void)rec; }
+  void FocusItem(int item) override;
+
+  uint16_t FocusCommand = 0;
+  int16_t FocusedIndex = 0;
+  std::string FocusedText;
+};
+
+class ListPanel : public TGroup {
+ public:
+  // Items stays the caller's: the panel never disposes of the list it shows last.
+  ListPanel(const TRect& bounds, const std::string& labelText, TCollection* items,
+            uint16_t chooseCommand, uint16_t focusCommand, uint16_t newListCommand);
+  size_t DataSize() override { return sizeof(int16_t); }
+  void GetData(void* rec) override;
+  void HandleEvent(TEvent& event) override;
+  void SetData(const void* rec) override;
+
+  uint16_t NewListCommand;
+  uint16_t ChooseCommand;
+  PanelListBox* ListBox = nullptr;
+  TScrollBar* ScrollBar = nullptr;
+  TLabel* Label = nullptr;
+};

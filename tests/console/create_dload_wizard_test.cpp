@@ -1,0 +1,208 @@
+#include "dload/create_dload_wizard.h"
+
+#include <gtest/gtest.h>
+#include <sys/time.h>
+
+#include <ctime>
+#include <initializer_list>
+#include <vector>
+
+#include "app/home_dir.h"
+#include "dialog_fixture.h"
+#include "dload/catalogue.h"
+#include "dload/dload_file.h"
+#include "dos/temp_tree.h"
+#include "wizard_script.h"
+
+namespace {
+
+const char* const kName = "Name DLOAD";
+const char* const kSpec = "Distribution Directory";
+const char* const kNotFound = "Directory not found";
+const char* const kFiles = "Toggle files to include";
+const char* const kKeys = "Toggle key file(s)";
+const char* const kNoneSelected = "No files selected";
+const char* const kSource = "SOURCE Directory";
+const char* const kDest = "DISTRIBUTION Directory";
+const char* const kCreate = "Destination directory ?";
+const char* const kSave = "SAVE ?";
+const char* const kCancelled = "DLOAD creation canceled";
+const uint16_t kClear = kbCtrlY;  // empties an input line
+
+// Home D:\ with DLOADS, and D:\SRC holding HELP.TXT, PROG.EXE, README and a subdirectory.
+class CreateDloadWizardTest : public TempTree {
+ protected:
+  void SetUp() override {
+    TempTree::SetUp();
+    EmptyCatalogue();
+    ResetDownloadDefinition();
+    SetHomeDir("D:\\");
+    MakeDir("DLOADS");
+    MakeDir("SRC/SUB");
+    MakeFile("SRC/HELP.TXT", std::string(3072, 'h'));
+    MakeFile("SRC/PROG.EXE", std::string(2048, 'p'));
+    MakeFile("SRC/README", "r");
+    Stamp("SRC/HELP.TXT", 1993, 3, 7, 9, 5);
+    Stamp("SRC/PROG.EXE", 1993, 1, 15, 10, 30);
+  }
+  void TearDown() override {
+    EmptyCatalogue();
+    ResetDownloadDefinition();
+    HomeDir.clear();
+    TempTree::TearDown();
+  }
+  // Last write time in local time, as the directory search packs it.
+  void Stamp(const std::string& rel, int y, int mo, int d, int h, int mi) const {
+    std::tm tm{};
+    tm.tm_year = y - 1900;
+    tm.tm_mon = mo - 1;
+    tm.tm_mday = d;
+    tm.tm_hour = h;
+    tm.tm_min = mi;
+    tm.tm_isdst = -1;
+    const timeval tv{std::mktime(&tm), 0};
+    const timeval times[2] = {tv, tv};
+    ASSERT_EQ(utimes(Native(rel).c_str(), times), 0);
+  }
+  void Run(const std::vector<WizardStep>& steps) {
+    QueueSteps(h.driver, steps);
+    CreateDloadWizard();
+    EXPECT_TRUE(h.driver.ScriptDone());
+  }
+  bool Written() const { return !Listing("DLOADS").empty(); }
+
+  HeadlessKit h;
+};
+
+std::string Crlf(std::initializer_list<const char*> lines) {
+  std::string s;
+  for (const char* l : lines) s += std::string(l) + "\r\n";
+  return s;
+}
+
+// Through the name and the specification to the first toggle pass.
+const std::vector<WizardStep> kToFiles = {{kName, "tools"}, {kSpec, "d:\\src\\*.*"}};
+
+std::vector<WizardStep> Join(std::vector<WizardStep> a, std::initializer_list<WizardStep> b) {
+  a.insert(a.end(), b);
+  return a;
+}
+
+TEST_F(CreateDloadWizardTest, WholePathWritesTheDloadFile) {
+  QueueSteps(h.driver, {
+                           {kName, "a b"},
+                           {" Invalid DLOAD "},
+                           {kName, "tools"},
+                           {kSpec, "d:\\nope\\*.*"},
+                           {kNotFound},
+                           {kSpec, "d:\\src\\s*"},  // only the subdirectory matches
+                           {kNotFound},
+                           {kSpec, "d:\\src\\*.*"},
+                           {kFiles, "", kbEsc},  // nothing marked: asked whether to go on
+                           {kNoneSelected},
+                       });
+  h.driver.Then([&] {
+    EXPECT_EQ(h.driver.Row(7).substr(13, 12), "  HELP     T");
+    EXPECT_EQ(h.driver.Row(9).substr(13, 12), "  README    ");
+  });
+  QueueSteps(h.driver, {{kFiles}, {kFiles, "", kbDown}, {kFiles}, {kFiles, "", kbEsc}});
+  // Only the two chosen files, in directory order, both unmarked.
+  h.driver.Then([&] {
+    EXPECT_EQ(h.driver.Row(7).substr(13, 12), "  HELP     T");
+    EXPECT_EQ(h.driver.Row(8).substr(13, 12), "  PROG     E");
+    EXPECT_EQ(h.driver.Row(9).find("README"), std::string::npos);
+  });
+  QueueSteps(h.driver, {
+                           {kKeys, "", kbDown},
+                           {kKeys},
+                           {kKeys, "", kbEsc},
+                           {kSource},  // left as one blank
+                           {"Please enter source directory"},
+                           {kSource, "c:\\tools"},
+                           {kDest, "c:\\apps\\tools"},
+                           {kCreate},
+                           {kSave},
+                       });
+  CreateDloadWizard();
+  EXPECT_TRUE(h.driver.ScriptDone());
+  EXPECT_EQ(Contents("DLOADS/TOOLS.DLD"), Crlf({
+                                              "*******  ZEMPRAL Down LOAD file for TOOLS *******",
+                                              "original selected directory = d:\\src\\*.*",
+                                              "source directory to distribute = c:\\tools",
+                                              "create directory",
+                                              "destination of distribution = c:\\apps\\tools",
+                                              "required space=5120 of 2 files",
+                                              "",
+                                              "   HELP     TXT     3072  03-07-93   9:05",
+                                              " K PROG     EXE     2048  01-15-93  10:30",
+                                          }));
+  EXPECT_EQ(Catalogue.Count, 0);
+}
+
+TEST_F(CreateDloadWizardTest, EmptiedDirectoriesAreTakenAndNoCreation) {
+  Run(Join(kToFiles, {{kFiles},
+                      {kFiles, "", kbEsc},
+                      {kKeys},
+                      {kKeys, "", kbEsc},
+                      {kSource, "", kClear},
+                      {kSource},
+                      {kDest, "", kClear},
+                      {kDest},
+                      {kCreate, "", kbEsc},
+                      {kSave}}));
+  EXPECT_EQ(Contents("DLOADS/TOOLS.DLD"), Crlf({
+                                              "*******  ZEMPRAL Down LOAD file for TOOLS *******",
+                                              "original selected directory = d:\\src\\*.*",
+                                              "source directory to distribute = ",
+                                              "do not create directory",
+                                              "destination of distribution = ",
+                                              "required space=3072 of 1 files",
+                                              "",
+                                              " K HELP     TXT     3072  03-07-93   9:05",
+                                          }));
+}
+
+// Each script ends the wizard without a file.
+TEST_F(CreateDloadWizardTest, CancelsWriteNothing) {
+  const auto toKeys = Join(kToFiles, {{kFiles}, {kFiles, "", kbEsc}});
+  const auto toSource = Join(toKeys, {{kKeys}, {kKeys, "", kbEsc}});
+  struct Case {
+    const char* name;
+    std::vector<WizardStep> steps;
+  };
+  const Case cases[] = {
+      {"esc at the name", {{kName, "", kbEsc}, {kCancelled}}},
+      {"empty name", {{kName}, {kCancelled}}},
+      {"typed cancel mark", {{kName, "///"}, {kCancelled}}},
+      {"untouched specification", {{kName, "t"}, {kSpec}, {kCancelled}}},
+      {"emptied specification, then esc",
+       {{kName, "t"}, {kSpec, "", kClear}, {kSpec}, {kNotFound}, {kSpec, "", kbEsc}, {kCancelled}}},
+      {"no files, no going on",
+       Join(kToFiles, {{kFiles, "", kbEsc}, {kNoneSelected, "", kbEsc}, {kCancelled}})},
+      {"no key files, no going on",
+       Join(toKeys, {{kKeys, "", kbEsc}, {kNoneSelected, "", kbEsc}, {kCancelled}})},
+      {"esc at the source", Join(toSource, {{kSource, "", kbEsc}, {kCancelled}})},
+      {"esc at the destination", Join(toSource, {{kSource, "x"},
+                                                 {kDest},
+                                                 {"Please enter destination directory"},
+                                                 {kDest, "", kbEsc},
+                                                 {kCancelled}})},
+      // No to the save question ends silently: a message box here would run out of script.
+      {"no to save", Join(toSource, {{kSource, "x"}, {kDest, "y"}, {kCreate}, {kSave, "", kbEsc}})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Run(c.steps);
+    EXPECT_FALSE(Written());
+  }
+}
+
+TEST_F(CreateDloadWizardTest, NameIsAskedAgainWithAnEmptyField) {
+  QueueSteps(h.driver, {{kName, "x.y"}, {" Invalid DLOAD "}});
+  h.driver.Then([&] { EXPECT_EQ(h.driver.Find("X.Y").x, -1); });
+  QueueSteps(h.driver, {{kName, "", kbEsc}, {kCancelled}});
+  CreateDloadWizard();
+  EXPECT_TRUE(h.driver.ScriptDone());
+}
+
+}  // namespace

@@ -1,0 +1,228 @@
+#include "clientid/create_id_wizard.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <initializer_list>
+#include <vector>
+
+#include "app/home_dir.h"
+#include "clientid/id_file.h"
+#include "dialog_fixture.h"
+#include "dos/temp_tree.h"
+#include "wizard_script.h"
+
+namespace {
+
+const char* const kId = "User ID ?";
+const char* const kLog = "LOG name ?";
+const char* const kPw = "User Password(s) ?";
+const char* const kInv = "Inventory data ?";
+const char* const kOs2 = "OS/2 ?";
+const char* const kCmd = "SHELLed Command ?";
+const char* const kDload = "DLOAD name(s) ?";
+const char* const kSave = "SAVE ?";
+const char* const kCancel = " Cancel ";
+const uint16_t kClear = kbCtrlY;  // empties an input line
+
+// Home D:\ on a temp tree with USERIDS; the one record starts empty.
+class CreateIdWizardTest : public TempTree {
+ protected:
+  void SetUp() override {
+    TempTree::SetUp();
+    ResetClientId();
+    SetHomeDir("D:\\");
+    MakeDir("USERIDS");
+  }
+  void TearDown() override {
+    ResetClientId();
+    HomeDir.clear();
+    TempTree::TearDown();
+  }
+  void Run(const std::vector<WizardStep>& steps) {
+    QueueSteps(h.driver, steps);
+    CreateIdWizard();
+    EXPECT_TRUE(h.driver.ScriptDone());
+  }
+  bool Written() const { return !Listing("USERIDS").empty(); }
+
+  HeadlessKit h;
+};
+
+std::string Crlf(std::initializer_list<const char*> lines) {
+  std::string s;
+  for (const char* l : lines) s += std::string(l) + "\r\n";
+  return s;
+}
+
+TEST_F(CreateIdWizardTest, WholePathWritesTheIdFile) {
+  h.driver.Then([&] {
+    // The dialog asks with its exact message.
+    EXPECT_GE(h.driver.Find("Please enter the ID").x, 0);
+    EXPECT_GE(h.driver.Find("of A-Z, 1-9 & no spaces").x, 0);
+  });
+  QueueSteps(h.driver, {{kId, "ab-1"}, {" Invalid ID "}, {kId, "client7"}});
+  h.driver.Then([&] {
+    EXPECT_GE(h.driver.Find(" default is \"ZEMPRAL.LOG\"").x, 0);
+    EXPECT_GE(h.driver.Find("ZEMPRAL ").x, 0);  // the initial text
+  });
+  QueueSteps(h.driver, {{kLog, "log7"}});
+  h.driver.Then([&] {
+    EXPECT_GE(h.driver.Find("Enter Password for CLIENT7").x, 0);
+    EXPECT_GE(h.driver.Find("25 PWs are allowed").x, 0);
+  });
+  QueueSteps(h.driver, {
+                           {kPw, "secret1"},
+                           {kPw, "pw 2"},  // kept in its slot after the warning
+                           {" Invalid Password "},
+                           {kPw},  // empty second entry ends the list
+                           {kInv},
+                           {kOs2, "", kbEsc},  // a DOS client
+                           {kCmd, "net use x:"},
+                           {kCmd},
+                           {kDload, "tools"},
+                           {kDload, "a.b"},
+                           {" Invalid DLOAD "},
+                           {kDload},
+                           {kCmd, "echo a=b"},
+                           {kCmd},
+                           {kSave},
+                       });
+  CreateIdWizard();
+  EXPECT_TRUE(h.driver.ScriptDone());
+  EXPECT_EQ(Contents("USERIDS/CLIENT7.ID"),
+            Crlf({
+                "******* ZEMPRAL IDentification file for CLIENT7 ******",
+                "*** log file name ***",
+                "LOG=LOG7.LOG",
+                "*** PassWords for this ID ***",
+                "PW=SECRET1",
+                "PW=PW 2",
+                "*** Commands executed before any file movement ***",
+                "*******  Dummy CMD entry to be edited  *******",
+                "CMD=TALLYD  CLIENT7",
+                "CMD=NULL",
+                "CMD=NET USE X:",
+                "******* NULL DLOAD entry to be edited *******",
+                "DLOAD=NULL",
+                "DLOAD=TOOLS",
+                "DLOAD=A.B",
+                "*** Commands executed after any file movement ***",
+                "*******  Dummy CMD entry to be edited  *******",
+                "CMD=NULL",
+                "CMD=ECHO A=B",
+            }));
+}
+
+TEST_F(CreateIdWizardTest, AcceptedDefaultsAndAnOs2Inventory) {
+  Run({{kId, "x1"},
+       {kLog},  // the initial ZEMPRAL
+       {kPw, "p"},
+       {kPw},
+       {kInv},
+       {kOs2},
+       {kCmd},
+       {kDload},
+       {kCmd},
+       {kSave}});
+  EXPECT_EQ(Contents("USERIDS/X1.ID"), Crlf({
+                                           "******* ZEMPRAL IDentification file for X1 ******",
+                                           "*** log file name ***",
+                                           "LOG=ZEMPRAL.LOG",
+                                           "*** PassWords for this ID ***",
+                                           "PW=P",
+                                           "*** Commands executed before any file movement ***",
+                                           "*******  Dummy CMD entry to be edited  *******",
+                                           "CMD=TALLYO  X1",
+                                           "CMD=NULL",
+                                           "******* NULL DLOAD entry to be edited *******",
+                                           "DLOAD=NULL",
+                                           "*** Commands executed after any file movement ***",
+                                           "*******  Dummy CMD entry to be edited  *******",
+                                           "CMD=NULL",
+                                       }));
+}
+
+TEST_F(CreateIdWizardTest, TwentyFivePasswordsEvenInvalidOnesThenNoInventory) {
+  std::vector<WizardStep> steps = {{kId, "c"}, {kLog, "", kClear}, {kLog}};
+  for (int k = 1; k <= MaxListEntries; ++k) {
+    steps.push_back({kPw, "a b"});
+    steps.push_back({" Invalid Password "});
+  }
+  // No 26th password is asked; No to the inventory skips the OS/2 question.
+  steps.insert(steps.end(), {{kInv, "", kbEsc}, {kCmd}, {kDload}, {kCmd}, {kSave}});
+  ClientId.Os2Client = true;  // left from an earlier run; without inventory it has no effect
+  Run(steps);
+  std::string file = Contents("USERIDS/C.ID");
+  EXPECT_NE(file.find("LOG=ZEMPRAL.LOG\r\n"), std::string::npos);
+  size_t count = 0;
+  for (size_t at = file.find("PW=A B\r\n"); at != std::string::npos;
+       at = file.find("PW=A B", at + 1))
+    ++count;
+  EXPECT_EQ(count, 25u);
+  EXPECT_EQ(file.find("TALLY"), std::string::npos);
+}
+
+// Each script ends the wizard early; none writes a file.
+TEST_F(CreateIdWizardTest, CancelsAndRefusalsWriteNothing) {
+  struct Case {
+    const char* name;
+    std::vector<WizardStep> steps;
+  };
+  const std::vector<WizardStep> toInventory = {{kId, "id"}, {kLog}, {kPw, "p"}, {kPw}};
+  auto after = [&](std::vector<WizardStep> tail) {
+    std::vector<WizardStep> s = toInventory;
+    s.insert(s.end(), tail.begin(), tail.end());
+    return s;
+  };
+  const Case cases[] = {
+      {"esc at the id", {{kId, "", kbEsc}, {kCancel}}},
+      {"empty id", {{kId}, {kCancel}}},
+      {"typed cancel mark", {{kId, "///"}, {kCancel}}},
+      {"invalid id asked again, then cancelled",
+       {{kId, "a b"}, {" Invalid ID "}, {kId, "", kbEsc}, {kCancel}}},
+      {"cancel at the log", {{kId, "id"}, {kLog, "", kbEsc}, {kCancel}}},
+      {"invalid log asked again with its initial text, then cancelled",
+       {{kId, "id"}, {kLog, "a-b"}, {" Invalid ID "}, {kLog, "", kbEsc}, {kCancel}}},
+      {"empty first password", {{kId, "id"}, {kLog}, {kPw}, {kCancel}}},
+      {"cancel at the second password", {{kId, "id"}, {kLog}, {kPw, "p"}, {kPw, "///"}, {kCancel}}},
+      {"cancel at a command before", after({{kInv, "", kbEsc}, {kCmd, "", kbEsc}, {kCancel}})},
+      {"cancel at a dload name",
+       after({{kInv, "", kbEsc}, {kCmd}, {kDload, "", kbEsc}, {kCancel}})},
+      {"cancel at a command after",
+       after({{kInv, "", kbEsc}, {kCmd}, {kDload}, {kCmd, "x"}, {kCmd, "", kbEsc}, {kCancel}})},
+      // No to the save question ends silently: a message box here would run out of script.
+      {"no to save", after({{kInv, "", kbEsc}, {kCmd}, {kDload}, {kCmd}, {kSave, "", kbEsc}})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Run(c.steps);
+    EXPECT_FALSE(Written());
+  }
+}
+
+TEST_F(CreateIdWizardTest, CancelShowsItsMessageAndLeavesWhatWasEntered) {
+  QueueSteps(h.driver, {{kId, "abc1"}, {kLog, "", kbEsc}});
+  h.driver.Then([&] { EXPECT_GE(h.driver.Find(" ID creation canceled ").x, 0); }).Key(kbEnter);
+  CreateIdWizard();
+  EXPECT_TRUE(h.driver.ScriptDone());
+  EXPECT_EQ(ClientId.Id, "ABC1");
+}
+
+TEST_F(CreateIdWizardTest, EveryRunStartsWithEmptyLists) {
+  ClientId.Passwords[2] = "OLD";
+  ClientId.DloadNames[1] = "OLD";
+  Run({{kId, "n"},
+       {kLog},
+       {kPw, "new"},
+       {kPw},
+       {kInv, "", kbEsc},
+       {kCmd},
+       {kDload},
+       {kCmd},
+       {kSave}});
+  std::string file = Contents("USERIDS/N.ID");
+  EXPECT_EQ(file.find("OLD"), std::string::npos) << file;
+}
+
+}  // namespace

@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dialog_fixture.h"
+#include "dialogs/pick_list.h"
+#include "filedlg/list_panel.h"
+
+namespace {
+
+// Items of 5, 2 and 7 characters: W = 28, the dialog 28 x 14 centred on the desktop.
+const std::vector<std::string> kItems = {"ALPHA", "B2", "< NEW >"};
+TPoint At(int x, int y) { return {(80 - 28) / 2 + x, 1 + (23 - 14) / 2 + y}; }
+
+ListItemSource Source(const std::vector<std::string>& items, std::vector<int>* asked = nullptr) {
+  return [items, asked](int16_t n) {
+    if (asked) asked->push_back(n);
+    return n >= 1 && n <= static_cast<int>(items.size()) ? items[n - 1] : std::string();
+  };
+}
+
+TEST(PickList, WorkedExampleLayout) {
+  HeadlessKit h;
+  h.driver.Then([&] {
+    EXPECT_EQ(h.driver.Row(At(0, 0).y).substr(At(0, 0).x, 28).substr(0, 1), "\xC9");
+    EXPECT_EQ(h.driver.Row(At(0, 2).y).substr(At(1, 2).x, 26), "     Change PassWord      ");
+    // The list from row 5, one blank column before each item; the buttons at the right.
+    EXPECT_EQ(h.driver.Row(At(0, 5).y).substr(At(3, 5).x, 9), " ALPHA   ");
+    EXPECT_EQ(h.driver.Row(At(0, 7).y).substr(At(3, 7).x, 9), " < NEW > ");
+    EXPECT_EQ(h.driver.Row(At(0, 6).y).substr(At(15, 6).x, 10), "\xBA  Edit  \xBA");
+    EXPECT_EQ(h.driver.Row(At(0, 10).y).substr(At(15, 10).x, 10), "\xF9  Cont  \xF9");
+  });
+  h.driver.Key(kbEsc);
+  EXPECT_EQ(PickFromList("x", "Change PassWord", "PassWord ?", "", Source(kItems)), 0);
+}
+
+TEST(PickList, Endings) {
+  struct Case {
+    const char* name;
+    std::function<void(TMemoryDriver&)> script;
+    int16_t result;
+  };
+  const Case cases[] = {
+      {"Enter at once", [](TMemoryDriver& d) { d.Key(kbEnter); }, 1},
+      {"Down Down Enter", [](TMemoryDriver& d) { d.Key(kbDown).Key(kbDown).Key(kbEnter); }, 3},
+      {"Down then Edit by its letter", [](TMemoryDriver& d) { d.Key(kbDown).Key(kbAltE); }, 2},
+      {"double click the first", [](TMemoryDriver& d) { d.DoubleClick(At(5, 5).x, At(5, 5).y); }, 1},
+      {"double click the third", [](TMemoryDriver& d) { d.DoubleClick(At(5, 7).x, At(5, 7).y); }, 3},
+      {"Cont", [](TMemoryDriver& d) { d.Key(kbAltC); }, 0},
+      {"Esc after moving", [](TMemoryDriver& d) { d.Key(kbDown).Key(kbEsc); }, 0},
+      {"close box", [](TMemoryDriver& d) { d.Click(At(3, 0).x, At(3, 0).y); }, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HeadlessKit h;
+    c.script(h.driver);
+    EXPECT_EQ(PickFromList("x", "Change PassWord", "PassWord ?", "", Source(kItems)), c.result);
+  }
+}
+
+TEST(PickList, AsksTheSourceUpToTheFirstEmptyTextOnly) {
+  HeadlessKit h;
+  std::vector<int> asked;
+  h.driver.Key(kbEsc);
+  PickFromList("x", "m", "t", "", Source(kItems, &asked));
+  EXPECT_EQ(asked, (std::vector<int>{1, 2, 3, 4}));
+}
+
+TEST(PickList, AnEmptyListStillAnswers) {
+  HeadlessKit h;
+  h.driver.Key(kbEnter).Key(kbEsc);
+  EXPECT_EQ(PickFromList("x", "m", "t", "", Source({})), 1);
+  EXPECT_EQ(PickFromList("x", "m", "t", "", Source({})), 0);
+}
+
+TEST(PickList, TwentyFiveItemsScroll) {
+  HeadlessKit h;
+  std::vector<std::string> many;
+  for (int i = 1; i <= 25; ++i) many.push_back("PW" + std::to_string(100 + i));
+  TPoint first = {(80 - 26) / 2 + 4, 1 + (23 - 14) / 2 + 5};
+  h.driver.Then([&] {
+    EXPECT_EQ(h.driver.Row(first.y + 6).substr(first.x, 5), "PW107");
+    EXPECT_EQ(h.driver.Row(first.y + 7).substr(first.x, 5), "     ");  // seven rows visible
+  });
+  for (int i = 0; i < 9; ++i) h.driver.Key(kbDown);
+  h.driver.Then([&] { EXPECT_EQ(h.driver.Row(first.y + 6).substr(first.x, 5), "PW110"); });
+  h.driver.Key(kbEnter);
+  EXPECT_EQ(PickFromList("x", "m", "t", "", Source(many)), 10);
+}
+
+TEST(ListPanelChoice, AnotherChooseCommandIsABroadcastThatDoesNotEndTheDialog) {
+  HeadlessKit h;
+  auto items = std::make_unique<TCollection>(10, 10);
+  items->Insert(std::string("ONE"));
+  items->Insert(std::string("TWO"));
+  TDialog d(TRect(0, 0, 30, 12), "t");
+  auto* panel = new ListPanel(TRect(2, 2, 20, 10), "~L~ist", items.get(), 1005, 0, 0);
+  d.Insert(panel);
+  std::string chosen;
+  struct Catcher : TView {
+    std::string* out;
+    Catcher(std::string* o) : TView(TRect(0, 0, 0, 0)), out(o) { EventMask |= evBroadcast; }
+    void HandleEvent(TEvent& e) override {
+      if (e.What == evBroadcast && e.Message.Command == 1005) {
+        *out = *static_cast<std::string*>(e.Message.InfoPtr);
+        ClearEvent(e);
+      }
+    }
+  };
+  d.Insert(new Catcher(&chosen));
+  h.driver.Key(kbDown).Key(kbEnter).Then([&] { EXPECT_EQ(chosen, "TWO"); }).Key(kbEsc);
+  EXPECT_EQ(TProgram::DeskTop->ExecView(&d), cmCancel);
+  EXPECT_EQ(panel->ListBox->FocusedIndex, 1);
+  int16_t data = 0;
+  panel->GetData(&data);
+  EXPECT_EQ(data, 1);
+}
+
+}  // namespace
