@@ -210,6 +210,13 @@ void TWindow::HandleEvent(TEvent& event) {
           }
         }
         break;
+      case cmCancel:
+        // Where a modal window's close box and Esc lead; a window must end there like a dialog.
+        if (State & sfModal) {
+          EndModal(cmCancel);
+          ClearEvent(event);
+        }
+        break;
       case cmZoom:
         if ((Flags & wfZoom) && (!event.Message.InfoPtr || event.Message.InfoPtr == this)) {
           Zoom();
