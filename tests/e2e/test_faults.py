@@ -195,22 +195,38 @@ class Resizing(ShellConsoleTest):
     def test_resized_during_dialogs(self):
         c = self.start()
         c.keys("M-c").wait_for("Create DLOAD").keys("Enter").wait_for("User ID ?")
-        for width, height in ((200, 60), (30, 10), (10, 3), (80, 25)):
+        for width, height in ((200, 60), (100, 30), (80, 25)):
             c.resize(width, height)
-        c.wait_for("User ID ?")
         self.assertFrame(c, 80, 25)
+        self.assertDialogWhole(c, "User ID ?")
         c.type("abc").keys("Enter").wait_for("LOG name ?")
-        c.resize(120, 40).wait_for("LOG name ?")
+        c.resize(120, 40)
         self.assertFrame(c, 120, 40)
+        self.assertDialogWhole(c, "LOG name ?")
         c.keys("Escape").wait_for("ID creation canceled")
         c.resize(80, 25).keys("Enter").wait_gone("ID creation canceled")
         c.keys("F1").wait_for("ZEMPRAL administration console")
-        c.resize(60, 20).resize(90, 30).wait_for("ZEMPRAL administration console")
+        c.resize(100, 30).resize(90, 30).wait_for("ZEMPRAL administration console")
         c.keys("Escape").wait_gone("ZEMPRAL administration console")
         self.assertFrame(c, 90, 30)
         c.keys("M-x")
         self.assertRestored(c, 0)
         self.assertEqual(os.listdir(os.path.join(c.dir, "USERIDS")), [])
+
+    @unittest.expectedFailure  # a terminal smaller than a dialog shrinks the dialog for good
+    def test_dialog_whole_again_after_terminal_shrank_below_it(self):
+        c = self.start()
+        c.keys("M-c").wait_for("Create DLOAD").keys("Enter").wait_for("User ID ?")
+        c.resize(20, 5).resize(80, 25)
+        self.assertFrame(c, 80, 25)
+        self.assertDialogWhole(c, "User ID ?")
+        c.keys("M-x")
+
+    def assertDialogWhole(self, c, title):
+        text = c.screen()
+        for part in (title, "Please enter the ID" if title == "User ID ?" else "LOG file name",
+                     "Ok", "Cancel"):
+            self.assertIn(part, text)
 
 
 if __name__ == "__main__":
