@@ -344,7 +344,8 @@ def fmt(value, unit):
 def ratio(a, b):
     if a is None or b is None or b == 0:
         return "-"
-    return "%.2fx" % (a / b)
+    r = a / b
+    return "<0.01x" if r < 0.01 else "%.2fx" % r
 
 
 def main():
