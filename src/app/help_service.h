@@ -1,7 +1,23 @@
 #pragma once
 // F1 anywhere: the help window over the application.
+#include <cstdint>
+#include <memory>
+
 #include "platform/events.h"
+#include "platform/help/help_file.h"
+#include "platform/window.h"
+
+// True while a help request is being served (the help window or its error box is up).
+bool HelpInUse();
 
 // Serves a cmHelp event: shows the help window and clears the event, or leaves the event as it
 // is while help is already shown or when the help file cannot be opened.
 void ServeHelp(TEvent& event);
+
+// The help window: a gray window titled "Help" holding a help viewer with a vertical scroll
+// bar, showing the topic for a context. It owns the help file.
+class KitHelpWindow : public TWindow {
+ public:
+  KitHelpWindow(std::unique_ptr<THelpFile> helpFile, uint16_t context);
+  TPalette GetPalette() const override;
+};

@@ -98,7 +98,8 @@ char32_t Cp437ToUnicode(uint8_t c) {
 }
 
 int UnicodeToCp437(char32_t u) {
-  if (u >= 0x20 && u < 0x7F) return int(u);
+  // ASCII, control codes included, is the same in CP437, as Utf8ToCp437 takes it.
+  if (u < 0x80) return int(u);
   if (u > 0xFFFF) return -1;
   const auto& m = ReverseMap().map;
   auto it = std::lower_bound(m.begin(), m.end(), std::pair<char16_t, uint8_t>{char16_t(u), 0});

@@ -11,7 +11,8 @@ namespace dos {
 // 0x7F is ⌂; 0x00 stays U+0000 (a blank cell).
 char32_t Cp437ToUnicode(uint8_t c);
 
-// The CP437 code of `u`, or -1 when it has none.
+// The CP437 code of `u`, or -1 when it has none. ASCII (0x00-0x7F) maps to itself; the
+// graphic symbols map to their codes too (☺ -> 0x01, ⌂ -> 0x7F).
 int UnicodeToCp437(char32_t u);
 
 std::string Cp437ToUtf8(std::string_view cp437);

@@ -94,7 +94,8 @@ void FindFirst(const std::string& path, uint8_t attr, SearchRec& rec) {
   int err = 0;
   auto where = ResolveDosPath(dir, false, &err);
   if (!where || !where->IsDirectory) return pathNotFound();
-  auto found = std::make_shared<std::vector<SearchRec::Found>>();
+  auto results = std::make_shared<SearchRec::Results>();
+  auto& found = results->entries;
   if (!pattern.empty()) {
     Host& host = CurrentHost();
     WriteCheck wc;
@@ -110,8 +111,8 @@ void FindFirst(const std::string& path, uint8_t attr, SearchRec& rec) {
       if (host.StatAt(fd, n, &st) != 0) continue;  // gone since the listing, or a dead link
       uint8_t a = AttributesOf(n, st, wc);
       if (!MaskAdmits(a, attr)) continue;
-      found->push_back({std::move(shown), n, a, PackHostTime(st.st_mtime),
-                        S_ISDIR(st.st_mode) ? 0 : int64_t(st.st_size)});
+      found.push_back({std::move(shown), n, a, PackHostTime(st.st_mtime),
+                       S_ISDIR(st.st_mode) ? 0 : int64_t(st.st_size)});
     }
     host.CloseDir(d);
     // A subdirectory's "." and "..": this directory and its parent.
@@ -121,35 +122,33 @@ void FindFirst(const std::string& path, uint8_t attr, SearchRec& rec) {
                                                           {"..", parent.empty() ? "/" : parent}};
       for (const auto& [dotName, native] : dots) {
         if (MatchesWildcard(pattern, dotName) && host.Stat(native.c_str(), &st) == 0) {
-          found->push_back({dotName, dotName, Directory, PackHostTime(st.st_mtime), 0});
+          found.push_back({dotName, dotName, Directory, PackHostTime(st.st_mtime), 0});
         }
       }
     }
     // Sort small keys (the name's first 8 bytes, and the entry's index) rather than the
     // entries; whole names are compared only where those bytes tie.
-    const auto& f = *found;
-    std::vector<std::pair<uint64_t, uint32_t>> order(f.size());
-    for (uint32_t i = 0; i < order.size(); ++i) order[i] = {SortPrefix(f[i].name), i};
-    std::sort(order.begin(), order.end(), [&f](const auto& a, const auto& b) {
+    const auto& f = results->entries;
+    std::vector<std::pair<uint64_t, uint32_t>> keys(f.size());
+    for (uint32_t i = 0; i < keys.size(); ++i) keys[i] = {SortPrefix(f[i].name), i};
+    std::sort(keys.begin(), keys.end(), [&f](const auto& a, const auto& b) {
       if (a.first != b.first) return a.first < b.first;
       int byName = f[a.second].name.compare(f[b.second].name);
       return byName != 0 ? byName < 0 : f[a.second].nativeName < f[b.second].nativeName;
     });
-    auto sorted = std::make_shared<std::vector<SearchRec::Found>>();
-    sorted->reserve(order.size());
-    for (const auto& o : order) sorted->push_back(std::move((*found)[o.second]));
-    found = std::move(sorted);
+    results->order.reserve(keys.size());
+    for (const auto& k : keys) results->order.push_back(k.second);
   }
-  rec.found_ = std::move(found);
+  rec.found_ = std::move(results);
   FindNext(rec);
 }
 
 void FindNext(SearchRec& rec) {
-  if (!rec.found_ || rec.next_ >= rec.found_->size()) {
+  if (!rec.found_ || rec.next_ >= rec.found_->order.size()) {
     DosError = 18;
     return;
   }
-  rec.Take((*rec.found_)[rec.next_++]);
+  rec.Take(rec.found_->entries[rec.found_->order[rec.next_++]]);
   DosError = 0;
 }
 

@@ -24,8 +24,7 @@ namespace dos {
 // wildcard. The search reports only here, never through IOResult or a run-time error.
 extern int DosError;
 
-class SearchRec {
- public:
+struct SearchRec {
   uint8_t Attr = 0;
   int32_t Time = 0;
   int64_t Size = 0;
@@ -34,19 +33,22 @@ class SearchRec {
   // The entry's own name on the host, for opening it even when Name shows a "?".
   const std::string& NativeName() const { return nativeName_; }
 
+ private:
   struct Found {
     std::string name, nativeName;
     uint8_t attr;
     int32_t time;
     int64_t size;
   };
-
- private:
+  struct Results {
+    std::vector<Found> entries;   // in directory order
+    std::vector<uint32_t> order;  // indices into entries, sorted by name
+  };
   friend void FindFirst(const std::string& path, uint8_t attr, SearchRec& rec);
   friend void FindNext(SearchRec& rec);
   void Take(const Found& f);
 
-  std::shared_ptr<const std::vector<Found>> found_;
+  std::shared_ptr<const Results> found_;
   size_t next_ = 0;
   std::string nativeName_;
 };

@@ -29,7 +29,9 @@ ListPanel::ListPanel(const TRect& bounds, const std::string& labelText, TCollect
   Insert(Label);
 }
 
-void ListPanel::GetData(void* rec) { std::memcpy(rec, &ListBox->FocusedIndex, sizeof(int16_t)); }
+void ListPanel::GetData(void* rec) {
+  std::memcpy(rec, &ListBox->FocusedIndex, sizeof(int16_t));
+}
 
 void ListPanel::SetData(const void* rec) {
   int16_t index;
@@ -40,17 +42,14 @@ void ListPanel::SetData(const void* rec) {
 void ListPanel::HandleEvent(TEvent& event) {
   if ((event.What == evMouseDown && event.Mouse.Double) ||
       (event.What == evKeyDown && event.KeyDown.CharCode() == 13)) {
-    TEvent choose;
-    choose.What = ChooseCommand == cmOK ? evCommand : evBroadcast;
-    choose.Message.Command = ChooseCommand;
-    choose.Message.InfoPtr = &ListBox->FocusedText;
-    PutEvent(choose);
+    // cmOK ends the dialog directly; any other command is for the dialog to act on.
+    PutMessage(ChooseCommand == cmOK ? evCommand : evBroadcast, ChooseCommand,
+               &ListBox->FocusedText);
     ClearEvent(event);
     return;
   }
   TGroup::HandleEvent(event);
-  if (event.What == evBroadcast && NewListCommand != 0 &&
-      event.Message.Command == NewListCommand) {
+  if (event.What == evBroadcast && NewListCommand != 0 && event.Message.Command == NewListCommand) {
     ListBox->NewList(static_cast<TCollection*>(event.Message.InfoPtr));
     ClearEvent(event);
   }

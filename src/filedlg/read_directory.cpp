@@ -5,6 +5,7 @@
 #include "dos/attributes.h"
 #include "dos/drives.h"
 #include "dos/search.h"
+#include "dos/wildcard.h"
 
 namespace {
 
@@ -40,22 +41,21 @@ DirectoryLists ReadDirectory(const std::string& mask) {
   dos::ChDir(std::string{saved, ':'});
   (void)dos::IOResult();
 
+  // One pass over the directory gives both lists: the search matches names with the same
+  // wildcard rule as a second search for the mask would, at half the cost.
   dos::SearchRec rec;
-  dos::FindFirst("*.*", dos::AnyFile, rec);
   std::vector<std::string> subdirs;
-  for (; dos::DosError == 0; dos::FindNext(rec)) {
-    if ((rec.Attr & dos::Directory) && rec.Name != ".") {
+  for (dos::FindFirst("*.*", dos::AnyFile, rec); dos::DosError == 0; dos::FindNext(rec)) {
+    if (rec.Attr & dos::Directory) {
       if (rec.Name == "..")
         dirs.Insert(rec.Name);
-      else
+      else if (rec.Name != ".")
         subdirs.push_back(rec.Name);
+    } else if (!(rec.Attr & dos::VolumeID) && dos::MatchesWildcard(mask, rec.Name)) {
+      files.Insert(rec.Name);
     }
   }
   for (auto& name : subdirs) dirs.Insert(std::move(name));
-
-  dos::FindFirst(mask, dos::AnyFile, rec);
-  for (; dos::DosError == 0; dos::FindNext(rec))
-    if (!(rec.Attr & (dos::Directory | dos::VolumeID))) files.Insert(rec.Name);
   dirs.Status = 0;
   files.Status = 0;
   return lists;

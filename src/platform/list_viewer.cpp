@@ -55,11 +55,16 @@ void TListViewer::Draw() {
       const int item = j * Size.y + i + TopItem;
       const int col = j * colWidth;
       uint8_t color;
+      char leftMark = ' ', rightMark = ' ';  // shown only without colours
       if (active && item == Focused && Range > 0) {
         color = focusedColor;
         Cursor = {col + 1, i};  // placed after this pass; no further redraw needed
+        leftMark = '\xAF';
+        rightMark = '\xAE';
       } else if (item < Range && IsSelected(item)) {
         color = selected;
+        leftMark = '\x1A';
+        rightMark = '\x1B';
       } else {
         color = normal;
       }
@@ -69,6 +74,10 @@ void TListViewer::Draw() {
         if (static_cast<int>(text.size()) > indent)
           b.MoveStr(col + 1, std::string_view(text).substr(static_cast<size_t>(indent), colWidth),
                     color);
+        if (ShowMarkers && colWidth >= 3) {
+          b.PutChar(col, leftMark);
+          b.PutChar(col + colWidth - 2, rightMark);
+        }
       } else if (i == 0 && j == 0) {
         b.MoveStr(col + 1, "<empty>", GetColor(uint8_t{1}));
       }
@@ -80,10 +89,11 @@ void TListViewer::Draw() {
 
 void TListViewer::FocusItem(int item) {
   Focused = item;
+  const int rows = std::max(1, Size.y);  // a view with no rows still keeps a sane TopItem
   if (item < TopItem) {
-    TopItem = NumCols == 1 ? item : item - item % Size.y;
-  } else if (item >= TopItem + Size.y * NumCols) {
-    TopItem = NumCols == 1 ? item - Size.y + 1 : item - item % Size.y - Size.y * (NumCols - 1);
+    TopItem = NumCols == 1 ? item : item - item % rows;
+  } else if (item >= TopItem + rows * NumCols) {
+    TopItem = NumCols == 1 ? item - rows + 1 : item - item % rows - rows * (NumCols - 1);
   }
   if (TopItem < 0) TopItem = 0;
   if (VScrollBar) VScrollBar->SetValue(item);
@@ -166,9 +176,9 @@ void TListViewer::HandleEvent(TEvent& event) {
               newItem = Focused - Size.y;
             else if (m.x >= Size.x)
               newItem = Focused + Size.y;
-            else if (m.y < 0)
+            else if (m.y < 0 && Size.y > 0)
               newItem = Focused - Focused % Size.y;
-            else if (m.y >= Size.y)
+            else if (m.y >= Size.y && Size.y > 0)
               newItem = Focused - Focused % Size.y + Size.y - 1;
           }
         }

@@ -51,7 +51,22 @@ void DisposeMenu(TMenu* menu) {
 }
 
 namespace {
-bool Selectable(const TMenuItem* p) { return p && !p->IsLine(); }
+bool Selectable(const TMenuItem* p) {
+  return p && !p->IsLine();
+}
+
+// Text and highlighted-letter colour pairs of menus and the status line.
+struct MenuColors {
+  explicit MenuColors(const TView& v)
+      : normal(v.GetColor(uint16_t{0x0301})),
+        select(v.GetColor(uint16_t{0x0604})),
+        normDisabled(v.GetColor(uint16_t{0x0202})),
+        selDisabled(v.GetColor(uint16_t{0x0505})) {}
+  uint16_t Of(bool disabled, bool selected) const {
+    return disabled ? (selected ? selDisabled : normDisabled) : (selected ? select : normal);
+  }
+  uint16_t normal, select, normDisabled, selDisabled;
+};
 
 TMenuItem* StepItem(TMenu* menu, TMenuItem* current, bool forwards) {
   std::vector<TMenuItem*> items;
@@ -83,7 +98,9 @@ TMenuView::TMenuView(const TRect& bounds, TMenu* menu, TMenuView* parent)
   EventMask |= evBroadcast;
 }
 
-TPalette TMenuView::GetPalette() const { return TPalette("\x02\x03\x04\x05\x06\x07", 6); }
+TPalette TMenuView::GetPalette() const {
+  return TPalette("\x02\x03\x04\x05\x06\x07", 6);
+}
 
 TMenuItem* TMenuView::FindItem(char c) const {
   if (!Menu || c == 0) return nullptr;
@@ -307,11 +324,7 @@ void TMenuView::DoSelect(TEvent& event) {
   }
   uint16_t cmd = Owner ? Owner->ExecView(this) : 0;
   if (cmd != 0 && CommandEnabled(cmd)) {
-    TEvent e;
-    e.What = evCommand;
-    e.Message.Command = cmd;
-    e.Message.InfoPtr = nullptr;
-    PutEvent(e);
+    PutMessage(evCommand, cmd);
   }
   ClearEvent(event);
 }
@@ -370,7 +383,9 @@ TMenuBar::TMenuBar(const TRect& bounds, TMenu* menu) : TMenuView(bounds, menu, n
   Options |= ofPreProcess;
 }
 
-TMenuBar::~TMenuBar() { DisposeMenu(Menu); }
+TMenuBar::~TMenuBar() {
+  DisposeMenu(Menu);
+}
 
 TRect TMenuBar::GetItemRect(const TMenuItem* item) const {
   int x = 1;
@@ -383,18 +398,15 @@ TRect TMenuBar::GetItemRect(const TMenuItem* item) const {
 }
 
 void TMenuBar::Draw() {
-  uint16_t cNormal = GetColor(uint16_t{0x0301});
-  uint16_t cSelect = GetColor(uint16_t{0x0604});
-  uint16_t cNormDisabled = GetColor(uint16_t{0x0202});
-  uint16_t cSelDisabled = GetColor(uint16_t{0x0505});
+  const MenuColors colors(*this);
+  const uint16_t cNormal = colors.normal;
   TDrawBuffer b(Size.x);
   b.MoveChar(0, ' ', static_cast<uint8_t>(cNormal & 0xFF), Size.x);
   int x = 1;
   for (TMenuItem* p = Menu ? Menu->Items : nullptr; p; p = p->Next) {
     int l = CStrLen(p->Name);
     if (x + l + 2 > Size.x) break;
-    uint16_t color = p->Disabled ? (p == Current ? cSelDisabled : cNormDisabled)
-                                 : (p == Current ? cSelect : cNormal);
+    uint16_t color = colors.Of(p->Disabled, p == Current);
     b.MoveChar(x, ' ', static_cast<uint8_t>(color & 0xFF), 1);
     b.MoveCStr(x + 1, p->Name, color);
     b.MoveChar(x + l + 1, ' ', static_cast<uint8_t>(color & 0xFF), 1);
@@ -433,10 +445,8 @@ TRect TMenuBox::GetItemRect(const TMenuItem* item) const {
 }
 
 void TMenuBox::Draw() {
-  uint16_t cNormal = GetColor(uint16_t{0x0301});
-  uint16_t cSelect = GetColor(uint16_t{0x0604});
-  uint16_t cNormDisabled = GetColor(uint16_t{0x0202});
-  uint16_t cSelDisabled = GetColor(uint16_t{0x0505});
+  const MenuColors colors(*this);
+  const uint16_t cNormal = colors.normal;
   uint8_t frame = static_cast<uint8_t>(cNormal & 0xFF);
   int w = Size.x;
   TDrawBuffer b(w);
@@ -453,8 +463,7 @@ void TMenuBox::Draw() {
     if (p->IsLine()) {
       frameRow('\xC3', '\xC4', '\xB4');
     } else {
-      uint16_t color = p->Disabled ? (p == Current ? cSelDisabled : cNormDisabled)
-                                   : (p == Current ? cSelect : cNormal);
+      uint16_t color = colors.Of(p->Disabled, p == Current);
       frameRow('\xB3', ' ', '\xB3');
       b.MoveChar(2, ' ', static_cast<uint8_t>(color & 0xFF), w - 4);
       b.MoveCStr(3, p->Name, color);
@@ -509,7 +518,9 @@ TStatusLine::~TStatusLine() {
   }
 }
 
-TPalette TStatusLine::GetPalette() const { return TPalette("\x02\x03\x04\x05\x06\x07", 6); }
+TPalette TStatusLine::GetPalette() const {
+  return TPalette("\x02\x03\x04\x05\x06\x07", 6);
+}
 
 std::string TStatusLine::Hint(uint16_t helpCtx) {
   (void)helpCtx;
@@ -532,13 +543,13 @@ void TStatusLine::Update() {
   }
 }
 
-void TStatusLine::Draw() { DrawSelect(selected_); }
+void TStatusLine::Draw() {
+  DrawSelect(selected_);
+}
 
 void TStatusLine::DrawSelect(const TStatusItem* selected) {
-  uint16_t cNormal = GetColor(uint16_t{0x0301});
-  uint16_t cSelect = GetColor(uint16_t{0x0604});
-  uint16_t cNormDisabled = GetColor(uint16_t{0x0202});
-  uint16_t cSelDisabled = GetColor(uint16_t{0x0505});
+  const MenuColors colors(*this);
+  const uint16_t cNormal = colors.normal;
   TDrawBuffer b(Size.x);
   b.MoveChar(0, ' ', static_cast<uint8_t>(cNormal & 0xFF), Size.x);
   int i = 0;
@@ -546,8 +557,7 @@ void TStatusLine::DrawSelect(const TStatusItem* selected) {
     if (t->Text.empty()) continue;
     int l = CStrLen(t->Text);
     if (i + l < Size.x) {
-      uint16_t color = CommandEnabled(t->Command) ? (t == selected ? cSelect : cNormal)
-                                                  : (t == selected ? cSelDisabled : cNormDisabled);
+      uint16_t color = colors.Of(!CommandEnabled(t->Command), t == selected);
       b.MoveChar(i, ' ', static_cast<uint8_t>(color & 0xFF), 1);
       b.MoveCStr(i + 1, t->Text, color);
       b.MoveChar(i + l + 1, ' ', static_cast<uint8_t>(color & 0xFF), 1);
@@ -593,11 +603,7 @@ void TStatusLine::HandleEvent(TEvent& event) {
       } while (MouseEvent(event, evMouseMove));
       selected_ = nullptr;
       if (t && CommandEnabled(t->Command)) {
-        TEvent e;
-        e.What = evCommand;
-        e.Message.Command = t->Command;
-        e.Message.InfoPtr = nullptr;
-        PutEvent(e);
+        PutMessage(evCommand, t->Command);
       }
       ClearEvent(event);
       DrawView();

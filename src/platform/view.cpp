@@ -117,6 +117,14 @@ void TView::PutEvent(const TEvent& event) {
   if (Owner) Owner->PutEvent(event);
 }
 
+void TView::PutMessage(uint16_t what, uint16_t command, void* infoPtr) {
+  TEvent e;
+  e.What = what;
+  e.Message.Command = command;
+  e.Message.InfoPtr = infoPtr;
+  PutEvent(e);
+}
+
 void TView::ClearEvent(TEvent& event) {
   event.What = evNothing;
   event.Message.InfoPtr = this;

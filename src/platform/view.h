@@ -61,6 +61,8 @@ class TView {
   virtual void HandleEvent(TEvent& event);
   virtual void GetEvent(TEvent& event);
   virtual void PutEvent(const TEvent& event);
+  // Posts a message event (evCommand or evBroadcast) to be read next.
+  void PutMessage(uint16_t what, uint16_t command, void* infoPtr = nullptr);
   void ClearEvent(TEvent& event);
   bool MouseEvent(TEvent& event, uint16_t mask);
   virtual bool EventAvail();

@@ -5,7 +5,9 @@
 TPoint MinWinSize{16, 6};
 
 namespace {
-TWindow* WindowOf(const TView* v) { return dynamic_cast<TWindow*>(v->Owner); }
+TWindow* WindowOf(const TView* v) {
+  return dynamic_cast<TWindow*>(v->Owner);
+}
 }  // namespace
 
 TFrame::TFrame(const TRect& bounds) : TView(bounds) {
@@ -13,7 +15,9 @@ TFrame::TFrame(const TRect& bounds) : TView(bounds) {
   EventMask |= evBroadcast;
 }
 
-TPalette TFrame::GetPalette() const { return TPalette("\x01\x01\x02\x02\x03", 5); }
+TPalette TFrame::GetPalette() const {
+  return TPalette("\x01\x01\x02\x02\x03", 5);
+}
 
 void TFrame::SetState(uint16_t state, bool enable) {
   TView::SetState(state, enable);
@@ -103,22 +107,14 @@ void TFrame::HandleEvent(TEvent& event) {
       }
       m = MakeLocal(event.Mouse.Where);
       if (m.y == 0 && m.x >= 2 && m.x <= 4) {
-        TEvent e;
-        e.What = evCommand;
-        e.Message.Command = cmClose;
-        e.Message.InfoPtr = w;
-        PutEvent(e);
+        PutMessage(evCommand, cmClose, w);
       }
       ClearEvent(event);
       return;
     }
     if ((w->Flags & wfZoom) && active &&
         (event.Mouse.Double || (m.x >= Size.x - 5 && m.x <= Size.x - 3))) {
-      TEvent e;
-      e.What = evCommand;
-      e.Message.Command = cmZoom;
-      e.Message.InfoPtr = w;
-      PutEvent(e);
+      PutMessage(evCommand, cmZoom, w);
       ClearEvent(event);
       return;
     }
@@ -149,7 +145,9 @@ TWindow::TWindow(const TRect& bounds, std::string title, int16_t number)
 
 TWindow::~TWindow() = default;
 
-TFrame* TWindow::InitFrame(const TRect& bounds) { return new TFrame(bounds); }
+TFrame* TWindow::InitFrame(const TRect& bounds) {
+  return new TFrame(bounds);
+}
 
 const std::string& TWindow::GetTitle(int maxSize) const {
   (void)maxSize;
@@ -208,11 +206,15 @@ void TWindow::HandleEvent(TEvent& event) {
           if (!(State & sfModal)) {
             Close();
           } else {
-            TEvent e;
-            e.What = evCommand;
-            e.Message.Command = cmCancel;
-            PutEvent(e);
+            PutMessage(evCommand, cmCancel);
           }
+        }
+        break;
+      case cmCancel:
+        // Where a modal window's close box and Esc lead; a window must end there like a dialog.
+        if (State & sfModal) {
+          EndModal(cmCancel);
+          ClearEvent(event);
         }
         break;
       case cmZoom:
@@ -233,8 +235,7 @@ void TWindow::HandleEvent(TEvent& event) {
       ClearEvent(event);
     }
   } else if (event.What == evBroadcast && event.Message.Command == cmSelectWindowNum &&
-             event.Message.InfoPtr ==
-                 reinterpret_cast<void*>(static_cast<intptr_t>(Number)) &&
+             event.Message.InfoPtr == reinterpret_cast<void*>(static_cast<intptr_t>(Number)) &&
              (Options & ofSelectable)) {
     Select();
     ClearEvent(event);
@@ -276,18 +277,10 @@ void TDialog::HandleEvent(TEvent& event) {
   switch (event.What) {
     case evKeyDown:
       if (event.KeyDown.KeyCode == kbEsc) {
-        TEvent e;
-        e.What = evCommand;
-        e.Message.Command = cmCancel;
-        e.Message.InfoPtr = nullptr;
-        PutEvent(e);
+        PutMessage(evCommand, cmCancel);
         ClearEvent(event);
       } else if (event.KeyDown.KeyCode == kbEnter) {
-        TEvent e;
-        e.What = evBroadcast;
-        e.Message.Command = cmDefault;
-        e.Message.InfoPtr = nullptr;
-        PutEvent(e);
+        PutMessage(evBroadcast, cmDefault);
         ClearEvent(event);
       }
       break;

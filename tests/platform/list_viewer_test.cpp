@@ -182,6 +182,33 @@ TEST(ListViewer, Mouse) {
   }
 }
 
+TEST(ListViewer, TwoColumnsFillDownThenAcross) {
+  HeadlessApp h;
+  auto* d = new TDialog(TRect(0, 0, 30, 8), "");
+  auto* list = new TListBox(TRect(2, 2, 22, 5), 2, nullptr);  // 20 x 3: columns 11 wide
+  auto* items = new TCollection(5, 5);
+  for (const char* s : {"item 0", "item 1", "item 2", "item 3", "item 4"})
+    items->Insert(std::string(s));
+  list->NewList(items);
+  d->Insert(list);
+  TProgram::DeskTop->Insert(d);
+  h.Show();
+  EXPECT_EQ(h.driver.Row(3).substr(2, 20), " item 0   \xB3 item 3  ");
+  EXPECT_EQ(h.driver.Row(5).substr(2, 20), " item 2   \xB3         ");
+  EXPECT_EQ(h.driver.AttrAt(12, 3), 0x31);  // divider colour
+  TEvent e;
+  e.What = evKeyDown;
+  e.KeyDown.KeyCode = kbRight;
+  list->HandleEvent(e);
+  EXPECT_EQ(list->Focused, 3);
+  e.What = evKeyDown;
+  list->HandleEvent(e);
+  EXPECT_EQ(list->Focused, 4);  // held to the last item
+  d->Remove(list);
+  delete list;
+  delete items;
+}
+
 TEST(ListViewer, ScrollBarShowsOnlyWhileTheListIsActive) {
   HeadlessApp h;
   auto* d = new TDialog(TRect(0, 0, 30, 10), "");

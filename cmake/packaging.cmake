@@ -1,0 +1,28 @@
+# Installation and the Debian package.
+#
+# `cmake --install build --prefix DIR` lays out the program directory DIR: zemadm, zemadm.hlp,
+# USERIDS/ and DLOADS/ (the rules beside the targets). The package installs that directory as
+# /opt/zemadm, with the manual page and a command in /usr/bin; those two are added only while
+# CPack stages the package, so a plain install never writes outside DIR.
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME zemadm)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT "zemadm maintainers <zemadm@localhost>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "full-screen administration console for ZEMPRAL client ID and DLOAD files")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+    "zemadm creates and edits the client ID files (USERIDS/*.ID) and the download\n\
+definitions (DLOADS/*.DLD) that the ZEMPRAL file-distribution service reads,\n\
+through menus and step-by-step dialogs in a text terminal.")
+set(CPACK_DEBIAN_PACKAGE_SECTION admin)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_PACKAGING_INSTALL_PREFIX /opt/zemadm)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_INSTALL_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/package_extras.cmake)
+set(ZEM_MANPAGE ${CMAKE_SOURCE_DIR}/doc/zemadm.1)
+# package_extras.cmake reads these when CPack runs it.
+set(CPACK_ZEM_MANPAGE ${ZEM_MANPAGE})
+include(CPack)

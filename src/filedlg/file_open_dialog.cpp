@@ -1,0 +1,127 @@
+#include "filedlg/file_open_dialog.h"
+
+#include <new>
+
+#include "dos/drives.h"
+#include "dos/paths.h"
+#include "filedlg/framed_button.h"
+#include "filedlg/list_panel.h"
+#include "filedlg/read_directory.h"
+
+namespace {
+
+// Only a whole drive entry "[X:]" is a drive; a host directory may itself carry brackets in
+// its name and must still be entered by that name.
+bool IsDriveEntry(const std::string& entry) {
+  return entry.size() == 4 && entry[0] == '[' && entry[2] == ':' && entry[3] == ']';
+}
+
+}  // namespace
+
+FileOpenDialog::FileOpenDialog(const std::string& pattern, const std::string& title)
+    : TDialog(TRect(12, 5, 68, 17), title) {
+  EventMask |= evBroadcast;
+  SavedDir = dos::GetDir(0);
+  std::string dir, name, ext;
+  dos::FSplit(pattern, dir, name, ext);
+  Mask = name + ext;
+  if (!dir.empty()) {
+    dos::ChDir(dir);
+    (void)dos::IOResult();  // not there: start where we are, with nothing left pending
+  }
+  ReadDirectory();
+  FilePanel = Insert(std::make_unique<ListPanel>(TRect(5, 2, 20, 10), "File:", FileList.get(),
+                                                 cmFilePicked, cmFileHighlighted, cmListReplace));
+  DirPanel = Insert(std::make_unique<ListPanel>(TRect(23, 2, 38, 10), "Directory:", DirList.get(),
+                                                cmDirectoryPicked, 0, cmListReplace));
+  Insert(std::make_unique<FramedButton>(TRect(41, 3, 53, 6), "~O~K", cmOK, bfDefault));
+  Insert(std::make_unique<FramedButton>(TRect(41, 7, 53, 10), "~C~ancel", cmCancel, bfNormal));
+  FilePanel->Select();
+}
+
+FileOpenDialog::~FileOpenDialog() {
+  dos::ChDir(SavedDir);
+  (void)dos::IOResult();
+}
+
+void FileOpenDialog::ReadDirectory() {
+  DirectoryLists lists = ::ReadDirectory(Mask);
+  DirList = std::move(lists.DirList);
+  FileList = std::move(lists.FileList);
+}
+
+void FileOpenDialog::HandleEvent(TEvent& event) {
+  TDialog::HandleEvent(event);
+  if (event.What != evBroadcast || event.Message.InfoPtr == nullptr) return;
+  switch (event.Message.Command) {
+    case cmDirectoryPicked:
+      DirectoryPicked(*static_cast<const std::string*>(event.Message.InfoPtr));
+      ClearEvent(event);
+      break;
+    case cmFilePicked:
+      FilePicked(*static_cast<const std::string*>(event.Message.InfoPtr));
+      ClearEvent(event);
+      break;
+    default:
+      break;
+  }
+}
+
+void FileOpenDialog::DirectoryPicked(const std::string& entry) {
+  if (entry.empty()) return;
+  const std::string before = dos::GetDir(0);
+  dos::ChDir(IsDriveEntry(entry) ? StripBrackets(entry) : entry);
+  if (dos::IOResult() != 0) {
+    // A failed change changes nothing; going back is only a safeguard.
+    dos::ChDir(before);
+    (void)dos::IOResult();
+    return;
+  }
+  // Each panel disposes of the list it showed when it takes its new one, so the dialog lets
+  // go of the old lists as the panels take the new ones.
+  DirectoryLists lists = ::ReadDirectory(Mask);
+  Message(DirPanel, evBroadcast, cmListReplace, lists.DirList.get());
+  (void)DirList.release();
+  DirList = std::move(lists.DirList);
+  Message(FilePanel, evBroadcast, cmListReplace, lists.FileList.get());
+  (void)FileList.release();
+  FileList = std::move(lists.FileList);
+}
+
+void FileOpenDialog::FilePicked(const std::string& name) {
+  // Enter or a double click in an empty list reports no name: nothing to choose. The dialog
+  // never ends with a name its list does not show.
+  int index = 0;
+  if (name.empty() || !FileList || !FileList->Search(name, index)) return;
+  FileName = name;
+  TEvent ok;
+  ok.What = evCommand;
+  ok.Message.Command = cmOK;
+  ok.Message.InfoPtr = nullptr;
+  PutEvent(ok);
+}
+
+std::string FileOpenDialog::GetFileName() const {
+  std::string path = dos::FExpand(FileName);
+  for (char& c : path)
+    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+  return path;
+}
+
+std::string OpenFileDialog(const std::string& pattern, const std::string& title, bool variant) {
+  (void)variant;
+  std::string result;
+  std::unique_ptr<FileOpenDialog> dialog;
+  const std::string before = dos::GetDir(0);
+  try {
+    dialog = std::make_unique<FileOpenDialog>(pattern, title);
+  } catch (const std::bad_alloc&) {
+    dos::ChDir(before);  // the half-built dialog may have moved already
+    (void)dos::IOResult();
+    return result;
+  }
+  if (TProgram::Application->ValidView(dialog.get()) == nullptr) return result;
+  if (TProgram::DeskTop->ExecView(dialog.get()) != cmCancel) result = dialog->GetFileName();
+  dialog.reset();
+  return result;
+}

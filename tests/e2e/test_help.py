@@ -1,0 +1,22 @@
+"""F1 opens the help window over the console; Esc closes it."""
+from harness import ConsoleTest, main
+
+
+class Help(ConsoleTest):
+    def test_f1_opens_help_and_esc_closes_it(self):
+        c = self.start()
+        c.keys("F1").wait_for("ZEMPRAL administration console")
+        rows = c.rows()
+        # The 52x14 window centred on the screen, its title on the top frame row.
+        self.assertIn("═ Help ═", rows[5], "\n".join(rows))
+        self.assertEqual(rows[5][14], "╔")
+        self.assertEqual(rows[18][14], "╚")
+        c.keys("Escape").wait_gone("ZEMPRAL administration console")
+        self.assertNotIn("═ Help ═", c.screen())
+        # Still at the top level: the menus answer and Alt-X ends the program.
+        c.keys("M-x")
+        self.assertEqual(c.exit_status(), 0)
+
+
+if __name__ == "__main__":
+    main()
