@@ -46,3 +46,4 @@ void BM_ToggleAndRebuild512(benchmark::State& state) {
 BENCHMARK(BM_ToggleAndRebuild512)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+BENCHMARK_MAIN();

@@ -1,32 +1,51 @@
 #!/usr/bin/env python3
-"""Measures a full-screen terminal program in a pseudo-terminal: the first full screen, bytes and
-time per key, redraw after a resize, CPU while waiting for a key, peak resident memory.
+"""Measures zemadm beside Debian's dialog and whiptail in a pseudo-terminal (80x25,
+TERM=xterm-256color, C.UTF-8), in one interleaved run, and prints medians and ratios:
 
-  term_bench.py [--runs N] [--json] SCENARIO...      (scenarios listed with --list)
+  first full screen after start          zemadm start screen   vs  --msgbox
+  bytes per Down in a 500-entry list     Create DLOAD toggle    vs  --checklist, 500 items
+  bytes per typed character              directory prompt       vs  --inputbox
+  redraw after a resize                  top level              vs  --yesno
+  Esc answered                           open menu, Esc         vs  --yesno, Esc
+  file-open dialog on 2,000 / 16,380     Edit existing ID       vs  --fselect
+  CPU while waiting 5 s for a key        top level              vs  --yesno
+  peak resident memory (VmHWM)           start; toggle list     vs  --msgbox; --checklist
 
-Every scenario runs N times, interleaved with the others, and the medians are printed. A frame
-is complete when the program has sent nothing for QUIET_MS."""
+  term_bench.py [--program-dir DIR] [--runs N] [--only zemadm,dialog] [--json FILE]
+
+A frame is complete when the program has sent nothing for QUIET_MS (150 ms). Times run from the moment
+the key (or the resize) is sent to the first and to the last byte of the answer."""
 import argparse
 import fcntl
 import json
 import os
 import pty
+import random
 import select
+import shutil
 import signal
 import statistics
 import struct
-import subprocess
 import sys
+import tempfile
 import termios
 import time
 
-QUIET_MS = 40
+# Quiet time that ends a frame: long enough that a program descheduled on a busy machine is
+# not cut in the middle of a frame. It only decides when to stop reading; the times measured
+# end at the last byte.
+QUIET_MS = 150
 HERE = os.path.dirname(os.path.abspath(__file__))
 KEYS = {
     "up": b"\x1b[A", "down": b"\x1b[B", "right": b"\x1b[C", "left": b"\x1b[D",
     "enter": b"\r", "tab": b"\t", "esc": b"\x1b", "f1": b"\x1bOP", "alt-x": b"\x1bx",
     "alt-c": b"\x1bc", "space": b" ",
 }
+LIST_ITEMS = 500      # dialog and whiptail checklist entries
+CATALOGUE_FILES = 600  # files in the directory zemadm's toggle list is built from (512 shown)
+TYPED = "abcdefghijklmnopqrst"
+IDLE_S = 5.0
+FILE_OPEN_COUNTS = (2000, 16380)
 
 
 def set_size(fd, cols, rows):
@@ -34,26 +53,37 @@ def set_size(fd, cols, rows):
 
 
 class Session:
-    def __init__(self, argv, cwd=None, env=None, cols=80, rows=25):
-        self.pid, self.fd = pty.fork()
-        if self.pid == 0:
-            if cwd:
-                os.chdir(cwd)
-            e = dict(os.environ)
-            e.update({"TERM": "xterm-256color", "LANG": "C.UTF-8"})
-            e.pop("NO_COLOR", None)
-            e.update(env or {})
-            os.execvpe(argv[0], argv, e)
-        set_size(self.fd, cols, rows)
-        self.start = time.perf_counter()
+    """One program in a pseudo-terminal."""
 
-    def read_frame(self, first_timeout=3.0):
-        """Reads until the output has been quiet for QUIET_MS; returns (bytes, seconds to the last byte)."""
+    def __init__(self, argv, cwd=None, env=None, cols=80, rows=25):
+        pid, fd = pty.fork()
+        if pid == 0:
+            try:
+                set_size(0, cols, rows)  # before the program starts, so it never sees 0x0
+                if cwd:
+                    os.chdir(cwd)
+                e = dict(os.environ)
+                e.update({"TERM": "xterm-256color", "LANG": "C.UTF-8", "LC_ALL": "C.UTF-8"})
+                e.pop("NO_COLOR", None)
+                e.update(env or {})
+                os.execvpe(argv[0], argv, e)
+            finally:
+                os._exit(127)
+        self.pid, self.fd = pid, fd
+        self.cursor_keys_application = False
+        self.cols, self.rows = cols, rows
+
+    def read_frame(self, first_timeout=5.0):
+        """Reads until the output has been quiet for QUIET_MS. Returns (bytes, seconds to the
+        first byte, seconds to the last byte); the times are None when nothing came."""
         t0 = time.perf_counter()
-        got, last = 0, None
+        got, first, last = 0, None, None
         deadline = t0 + first_timeout
         while True:
-            timeout = QUIET_MS / 1000 if last is not None else max(0.0, deadline - time.perf_counter())
+            if last is None:
+                timeout = max(0.0, deadline - time.perf_counter())
+            else:
+                timeout = max(0.0, t0 + last + QUIET_MS / 1000 - time.perf_counter())
             r, _, _ = select.select([self.fd], [], [], timeout)
             if not r:
                 break
@@ -63,109 +93,320 @@ class Session:
                 break
             if not data:
                 break
-            if b"\x1b[6n" in data:  # a cursor position query: answer as a terminal would
-                os.write(self.fd, b"\x1b[1;1R")
+            now = time.perf_counter()
+            # Queries a real terminal answers.
+            if b"\x1b[6n" in data:
+                os.write(self.fd, b"\x1b[%d;%dR" % (self.rows, self.cols))
             if b"\x1b[c" in data or b"\x1b[0c" in data:
                 os.write(self.fd, b"\x1b[?1;2c")
+            # Arrow keys follow the cursor-key mode the program set, as in a real terminal.
+            on, off = data.rfind(b"\x1b[?1h"), data.rfind(b"\x1b[?1l")
+            if on != off:
+                self.cursor_keys_application = on > off
             got += len(data)
-            last = time.perf_counter()
-        return got, (last - t0) if last is not None else None
+            if first is None:
+                first = now - t0
+            last = now - t0
+        return got, first, last
 
-    def send(self, data):
+    def send(self, token):
+        data = key_bytes(token)
+        if self.cursor_keys_application and data[:2] == b"\x1b[" and data[2:3] in b"ABCD":
+            data = b"\x1bO" + data[2:]
         os.write(self.fd, data)
 
     def cpu_seconds(self):
-        with open("/proc/%d/stat" % self.pid) as f:
-            fields = f.read().rsplit(")", 1)[1].split()
-        return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+        """CPU time used so far, to the nanosecond (the scheduler's own account)."""
+        try:
+            with open("/proc/%d/schedstat" % self.pid) as f:
+                return int(f.read().split()[0]) / 1e9
+        except OSError:
+            return None
 
     def peak_rss_kib(self):
-        with open("/proc/%d/status" % self.pid) as f:
-            for line in f:
-                if line.startswith("VmHWM:"):
-                    return int(line.split()[1])
-        return 0
+        try:
+            with open("/proc/%d/status" % self.pid) as f:
+                for line in f:
+                    if line.startswith("VmHWM:"):
+                        return int(line.split()[1])
+        except OSError:
+            pass
+        return None
 
     def resize(self, cols, rows):
-        set_size(self.fd, cols, rows)
-        os.kill(self.pid, signal.SIGWINCH)
+        self.cols, self.rows = cols, rows
+        set_size(self.fd, cols, rows)  # the kernel sends SIGWINCH to the foreground group
 
     def close(self):
         try:
             os.kill(self.pid, signal.SIGTERM)
         except ProcessLookupError:
             pass
-        try:
+        deadline = time.time() + 2
+        while time.time() < deadline:
+            if os.waitpid(self.pid, os.WNOHANG)[0]:
+                break
+            time.sleep(0.01)
+        else:
+            os.kill(self.pid, signal.SIGKILL)
             os.waitpid(self.pid, 0)
-        except ChildProcessError:
-            pass
         os.close(self.fd)
 
 
-def measure(argv, cwd=None, env=None, setup_keys=(), keys=(), resizes=0, idle_s=0.0):
-    s = Session(argv, cwd, env)
+def key_bytes(token):
+    if token in KEYS:
+        return KEYS[token]
+    if token.startswith("t:"):
+        return token[2:].encode()
+    return token.encode()
+
+
+def run_scenario(sc):
+    """Runs one scenario once; returns its figures."""
+    s = Session(sc["argv"], sc.get("cwd"))
     try:
-        frame_bytes, first = s.read_frame()
-        result = {"first_frame_ms": first * 1000 if first else None, "frame_bytes": frame_bytes}
-        for k in setup_keys:
-            s.send(KEYS.get(k, k.encode() if isinstance(k, str) else k))
+        frame_bytes, _, first_last = s.read_frame()
+        result = {"first_frame_ms": ms(first_last), "frame_bytes": frame_bytes}
+        for token in sc.get("setup", ()):
+            s.send(token)
             s.read_frame()
-        per_key = []
-        for k in keys:
-            s.send(KEYS.get(k, k.encode() if isinstance(k, str) else k))
-            n, t = s.read_frame()
-            per_key.append((n, t))
-        if per_key:
-            result["bytes_per_key"] = statistics.median(n for n, _ in per_key)
-            times = [t for _, t in per_key if t is not None]
-            result["ms_per_key"] = statistics.median(times) * 1000 if times else None
-        if resizes:
-            times = []
-            for i in range(resizes):
-                s.resize(80 + (i % 2), 25)
-                t0 = time.perf_counter()
-                n, t = s.read_frame()
-                if t is not None:
-                    times.append(t)
-            result["resize_redraw_ms"] = statistics.median(times) * 1000 if times else None
-        if idle_s:
+        answers, work = [], []
+        for token in sc.get("keys", ()):
             c0 = s.cpu_seconds()
-            time.sleep(idle_s)
-            result["idle_cpu_s"] = s.cpu_seconds() - c0
-        result["peak_rss_mib"] = s.peak_rss_kib() / 1024
+            s.send(token)
+            answers.append(s.read_frame())
+            work.append(cpu_delta(c0, s.cpu_seconds()))
+        if answers:
+            result["bytes_per_key"] = statistics.median(n for n, _, _ in answers)
+            result["key_first_ms"] = median_ms(f for _, f, _ in answers)
+            result["key_last_ms"] = median_ms(l for _, _, l in answers)
+            result["key_cpu_ms"] = median_ms(work)
+        if sc.get("resizes"):
+            answers, work = [], []
+            for i in range(sc["resizes"]):
+                c0 = s.cpu_seconds()
+                s.resize(80 + (i + 1) % 2, 25)
+                answers.append(s.read_frame())
+                work.append(cpu_delta(c0, s.cpu_seconds()))
+            result["resize_bytes"] = statistics.median(n for n, _, _ in answers)
+            result["resize_first_ms"] = median_ms(f for _, f, _ in answers)
+            result["resize_last_ms"] = median_ms(l for _, _, l in answers)
+            result["resize_cpu_ms"] = median_ms(work)
+        if sc.get("idle_s"):
+            c0 = s.cpu_seconds()
+            time.sleep(sc["idle_s"])
+            result["idle_cpu_ms"] = ms(cpu_delta(c0, s.cpu_seconds()))
+        rss = s.peak_rss_kib()
+        if rss is not None:
+            result["peak_rss_mib"] = rss / 1024
         return result
     finally:
         s.close()
 
 
-def main():
-    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    ap.add_argument("--program-dir", default=os.path.join(HERE, "..", "build", "zemadm"))
-    ap.add_argument("--runs", type=int, default=5)
-    ap.add_argument("--json", action="store_true")
-    args = ap.parse_args()
-    zemadm = [os.path.join(os.path.abspath(args.program_dir), "zemadm")]
-    scenarios = {
-        "zemadm start": dict(argv=zemadm, cwd=args.program_dir),
-        "zemadm menu Down": dict(argv=zemadm, cwd=args.program_dir, setup_keys=["enter", "alt-c"],
-                                 keys=["down"] * 10),
-        "zemadm idle 5 s": dict(argv=zemadm, cwd=args.program_dir, idle_s=5.0),
-        "zemadm resize": dict(argv=zemadm, cwd=args.program_dir, resizes=10),
+def cpu_delta(before, after):
+    return None if before is None or after is None else after - before
+
+
+def ms(seconds):
+    return None if seconds is None else seconds * 1000
+
+
+def median_ms(values):
+    values = [v for v in values if v is not None]
+    return statistics.median(values) * 1000 if values else None
+
+
+def scenarios(zemadm_dir, catalogue_spec, id_dirs):
+    zemadm = {"argv": [os.path.join(zemadm_dir, "zemadm")], "cwd": zemadm_dir}
+    # zemadm: dismiss the start message, open Create, choose Create DLOAD, name it.
+    to_name = ["enter", "alt-c", "down", "enter"]
+    to_directory = to_name + ["t:bench", "enter"]
+    to_toggle = to_directory + ["t:" + catalogue_spec, "enter"]
+    checklist = []
+    for i in range(LIST_ITEMS):
+        checklist += ["%d" % (i + 1), "file %04d.dat" % i, "off"]
+    text = "Hello from the benchmark."
+    return {
+        "start": {
+            "zemadm": dict(zemadm),
+            "dialog": {"argv": ["dialog", "--msgbox", text, "8", "50"]},
+            "whiptail": {"argv": ["whiptail", "--msgbox", text, "8", "50"]},
+        },
+        "list": {
+            "zemadm": dict(zemadm, setup=to_toggle, keys=["down"] * 20),
+            "dialog": {"argv": ["dialog", "--checklist", text, "22", "70", "15"] + checklist,
+                       "keys": ["down"] * 20},
+            "whiptail": {"argv": ["whiptail", "--checklist", text, "22", "70", "15"] + checklist,
+                         "keys": ["down"] * 20},
+        },
+        "typing": {
+            "zemadm": dict(zemadm, setup=to_directory, keys=["t:" + ch for ch in TYPED]),
+            "dialog": {"argv": ["dialog", "--inputbox", text, "8", "50"],
+                       "keys": ["t:" + ch for ch in TYPED]},
+            "whiptail": {"argv": ["whiptail", "--inputbox", text, "8", "50"],
+                         "keys": ["t:" + ch for ch in TYPED]},
+        },
+        "resize": {
+            "zemadm": dict(zemadm, setup=["enter"], resizes=10),
+            "dialog": {"argv": ["dialog", "--yesno", text, "8", "50"], "resizes": 10},
+            "whiptail": {"argv": ["whiptail", "--yesno", text, "8", "50"], "resizes": 10},
+        },
+        "esc": {
+            "zemadm": dict(zemadm, setup=["enter", "alt-c"], keys=["esc"]),
+            "dialog": {"argv": ["dialog", "--yesno", text, "8", "50"], "keys": ["esc"]},
+            "whiptail": {"argv": ["whiptail", "--yesno", text, "8", "50"], "keys": ["esc"]},
+        },
+        # The file-open dialog of Edit existing ID on a USERIDS directory of n files, from
+        # Enter to its last byte, beside dialog --fselect's first screen (its start included).
+        **{"files%d" % n: {
+            "zemadm": {"argv": [os.path.join(d, "zemadm")], "cwd": d,
+                       "setup": ["enter", "alt-e"], "keys": ["enter"]},
+            "dialog": {"argv": ["dialog", "--fselect", os.path.join(d, "USERIDS") + "/",
+                                "20", "70"]},
+        } for n, d in id_dirs.items()},
+        "idle": {
+            "zemadm": dict(zemadm, setup=["enter"], idle_s=IDLE_S),
+            "dialog": {"argv": ["dialog", "--yesno", text, "8", "50"], "idle_s": IDLE_S},
+            "whiptail": {"argv": ["whiptail", "--yesno", text, "8", "50"], "idle_s": IDLE_S},
+        },
     }
-    results = {name: [] for name in scenarios}
-    for _ in range(args.runs):
-        for name, sc in scenarios.items():
-            results[name].append(measure(**sc))
-    summary = {}
-    for name, runs in results.items():
-        keys = sorted({k for r in runs for k in r})
-        summary[name] = {k: statistics.median([r[k] for r in runs if r.get(k) is not None])
-                         for k in keys if any(r.get(k) is not None for r in runs)}
+
+
+# measure, scenario, figure, unit, goal of design.md
+MEASURES = [
+    ("first full screen after start", "start", "first_frame_ms", "ms",
+     "no slower than dialog --msgbox"),
+    ("bytes of the first screen", "start", "frame_bytes", "B", "whole 80x25 screen"),
+    ("bytes per Down, 500-entry list", "list", "bytes_per_key", "B", "about 2 rows"),
+    ("time per Down (last byte)", "list", "key_last_ms", "ms", ""),
+    ("CPU per Down", "list", "key_cpu_ms", "ms", ""),
+    ("bytes per typed character", "typing", "bytes_per_key", "B", "1-2 B"),
+    ("redraw after a resize (last byte)", "resize", "resize_last_ms", "ms", "no waiting"),
+    ("CPU per resize redraw", "resize", "resize_cpu_ms", "ms", "under 1 ms"),
+    ("bytes of that redraw", "resize", "resize_bytes", "B", ""),
+    ("Esc answered (first byte)", "esc", "key_first_ms", "ms", "within 20 ms"),
+    ("file-open dialog, 2,000 files", "files2000",
+     {"zemadm": "key_last_ms", "dialog": "first_frame_ms"}, "ms", "under 10 ms"),
+    ("file-open dialog, 16,380 files", "files16380",
+     {"zemadm": "key_last_ms", "dialog": "first_frame_ms"}, "ms", "under 50 ms"),
+    ("CPU while waiting 5 s for a key", "idle", "idle_cpu_ms", "ms", "0"),
+    ("peak memory, start", "start", "peak_rss_mib", "MiB", "no more than dialog"),
+    ("peak memory, 500-entry list", "list", "peak_rss_mib", "MiB", "no more than dialog"),
+]
+PROGRAMS = ["zemadm", "dialog", "whiptail"]
+
+
+def make_catalogue_directory(top):
+    d = os.path.join(top, "cat")
+    os.mkdir(d)
+    for i in range(CATALOGUE_FILES):
+        with open(os.path.join(d, "F%04d.DAT" % i), "wb") as f:
+            f.write(b"x" * (i % 97))
+    return d
+
+
+def make_id_directory(top, zemadm_dir, count):
+    """A copy of the program directory whose USERIDS holds count ID files."""
+    d = os.path.join(top, "ids%d" % count)
+    os.mkdir(d)
+    for name in os.listdir(zemadm_dir):
+        if os.path.isfile(os.path.join(zemadm_dir, name)):
+            shutil.copy(os.path.join(zemadm_dir, name), d)
+    os.mkdir(os.path.join(d, "DLOADS"))
+    ids = os.path.join(d, "USERIDS")
+    os.mkdir(ids)
+    for i in range(count):
+        with open(os.path.join(ids, "C%06d.ID" % i), "wb") as f:
+            f.write(b"LOG=ZEMPRAL.LOG\r\n")
+    return d
+
+
+def fmt(value, unit):
+    if value is None:
+        return "-"
+    if unit == "MiB":
+        return "%.2f" % value
+    if unit == "B":
+        return "{:,.0f}".format(value)
+    if value >= 10 or value == 0:
+        return "%.1f" % value
+    return "%.2f" % value if value >= 0.1 else "%.3f" % value
+
+
+def ratio(a, b):
+    if a is None or b is None or b == 0:
+        return "-"
+    return "%.2fx" % (a / b)
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__,
+                                 formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("--program-dir", default=os.path.join(HERE, "..", "build", "zemadm"))
+    ap.add_argument("--runs", type=int, default=9)
+    ap.add_argument("--only", default=",".join(PROGRAMS), help="programs, comma-separated")
+    ap.add_argument("--scenarios", default="", help="scenarios, comma-separated (default all)")
+    ap.add_argument("--json", help="write every run and the medians to this file")
+    ap.add_argument("--seed", type=int, default=1)
+    args = ap.parse_args()
+
+    zemadm_dir = os.path.abspath(args.program_dir)
+    programs = [p for p in args.only.split(",") if p]
+    for p in programs:
+        if p != "zemadm" and shutil.which(p) is None:
+            sys.exit("%s is not installed (bench/peers.sh installs it)" % p)
+    if "zemadm" in programs and not os.access(os.path.join(zemadm_dir, "zemadm"), os.X_OK):
+        sys.exit("no zemadm in %s" % zemadm_dir)
+    top = tempfile.mkdtemp(prefix="zb")
+    try:
+        wanted = [s for s in args.scenarios.split(",") if s]
+        catalogue = make_catalogue_directory(top)
+        id_dirs = {n: make_id_directory(top, zemadm_dir, n) for n in FILE_OPEN_COUNTS
+                   if not wanted or "files%d" % n in wanted}
+        table = scenarios(zemadm_dir, os.path.join(catalogue, "*.*"), id_dirs)
+        wanted = wanted or list(table)
+        jobs = [(name, p) for name in wanted for p in programs if p in table[name]]
+        runs = {job: [] for job in jobs}
+        rng = random.Random(args.seed)
+        for r in range(args.runs):
+            order = jobs[:]
+            rng.shuffle(order)
+            for name, p in order:
+                runs[(name, p)].append(run_scenario(table[name][p]))
+            print("run %d of %d done" % (r + 1, args.runs), file=sys.stderr)
+    finally:
+        shutil.rmtree(top, ignore_errors=True)
+
+    medians = {}
+    for (name, p), results in runs.items():
+        keys = {k for res in results for k in res}
+        medians[(name, p)] = {k: statistics.median([res[k] for res in results
+                                                    if res.get(k) is not None])
+                              for k in keys if any(res.get(k) is not None for res in results)}
+
+    peers = [p for p in programs if p != "zemadm"]
+    header = ["measure"] + programs + ["zemadm / %s" % p for p in peers
+                                       if "zemadm" in programs] + ["goal"]
+    print("| " + " | ".join(header) + " |")
+    print("|" + "---|" * len(header))
+    for label, name, figure, unit, goal in MEASURES:
+        if name not in wanted:
+            continue
+        figures = figure if isinstance(figure, dict) else {p: figure for p in programs}
+        values = {p: medians.get((name, p), {}).get(figures.get(p)) for p in programs}
+        row = ["%s (%s)" % (label, unit)] + [fmt(values[p], unit) for p in programs]
+        if "zemadm" in programs:
+            row += [ratio(values["zemadm"], values[p]) for p in peers]
+        row.append(goal)
+        print("| " + " | ".join(row) + " |")
+    print("\n%d interleaved runs, medians; 80x25, TERM=xterm-256color, C.UTF-8; %d-item "
+          "checklists, zemadm's toggle list on %d files (512 shown)."
+          % (args.runs, LIST_ITEMS, CATALOGUE_FILES))
     if args.json:
-        print(json.dumps(summary, indent=2))
-    else:
-        for name, m in summary.items():
-            print("%-22s %s" % (name, ", ".join("%s=%.2f" % kv for kv in m.items())))
+        with open(args.json, "w") as f:
+            json.dump({"runs": {"%s/%s" % k: v for k, v in runs.items()},
+                       "medians": {"%s/%s" % k: v for k, v in medians.items()}}, f, indent=2)
 
 
 if __name__ == "__main__":

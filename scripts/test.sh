@@ -5,10 +5,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
 jobs=$(nproc)
-scripts/build.sh build
-(cd build && ctest --output-on-failure -j"$jobs")
+# Tests on, whatever an earlier scripts/run.sh left in the cache.
+scripts/build.sh build -DZEM_TESTS=ON
+(cd build && ctest --no-tests=error --output-on-failure -j"$jobs")
 scripts/build.sh build-asan -DZEM_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
-(cd build-asan && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j"$jobs" -LE e2e)
+(cd build-asan && ASAN_OPTIONS=detect_leaks=1 ctest --no-tests=error --output-on-failure -j"$jobs" -LE e2e)
 CC=clang CXX=clang++ scripts/build.sh build-fuzz -DZEM_SANITIZE=ON -DZEM_FUZZ=ON -DZEM_TESTS=OFF \
   -DCMAKE_BUILD_TYPE=Debug
-(cd build-fuzz && ctest --output-on-failure -L fuzz)
+(cd build-fuzz && ctest --no-tests=error --output-on-failure -L fuzz)

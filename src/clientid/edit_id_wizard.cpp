@@ -100,8 +100,9 @@ void EditIdWizard() {
   d.Id = IdFromFileName(IdFileName);
 
   while (int n = PickSlot("Change PassWord", "PassWord ?", PasswordItems)) {
-    std::string entry = PromptName("Enter Password for " + d.Id + kNameRule + "\r25 PWs are allowed",
-                                   d.Passwords[n], "User Password(s) ?", "  PW", "c");
+    std::string entry =
+        PromptName("Enter Password for " + d.Id + kNameRule + "\r25 PWs are allowed",
+                   d.Passwords[n], "User Password(s) ?", "  PW", "c");
     if (entry == CancelMark) return;  // no message here: the password prompt ends quietly
     UpperCaseInPlace(entry);
     if (IsValidName(entry))
@@ -113,9 +114,9 @@ void EditIdWizard() {
 
   std::string& log = d.Passwords[0];
   for (;;) {
-    std::string entry =
-        PromptName(std::string("Edit LOG file name") + kNameRule,
-                   log.size() > 4 ? log.substr(0, log.size() - 4) : "", "Edit LOG name ?", " LOG", "c");
+    std::string entry = PromptName(std::string("Edit LOG file name") + kNameRule,
+                                   log.size() > 4 ? log.substr(0, log.size() - 4) : "",
+                                   "Edit LOG name ?", " LOG", "c");
     if (entry == CancelMark) return ShowCancelled();
     UpperCaseInPlace(entry);
     if (IsValidName(entry)) {

@@ -77,10 +77,9 @@ std::string GetDir(uint8_t drive) {
 
 void ChDir(const std::string& path) {
   State& s = S();
-  // A pending error stays until IOResult reads it, as the run time kept it.
-  auto fail = [&s](int code) {
-    if (s.ioResult == 0) s.ioResult = code;
-  };
+  // Every ChDir leaves its own outcome for IOResult.
+  auto fail = [&s](int code) { s.ioResult = code; };
+  s.ioResult = 0;
   if (path.size() == 2 && path[1] == ':') {
     char l = DosUpCase(path[0]);
     if (!DriveExists(l)) return fail(15);

@@ -31,7 +31,8 @@ std::string GetDir(uint8_t drive);
 // or 15 (invalid drive). A failed ChDir changes nothing.
 void ChDir(const std::string& path);
 
-// The pending result of the last failed ChDir (0 when none); reading it clears it.
+// The outcome of the last ChDir (0 when it succeeded or none was made since the last
+// read); reading it clears it. A pending error affects nothing else.
 int IOResult();
 
 // For the path services: the native directory a drive is mapped to ("" for "/", else

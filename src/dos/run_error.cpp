@@ -15,7 +15,17 @@ RunError::RunError(int code, std::string path) : Code(code), Path(std::move(path
 int DosCodeFromErrno(int err, IoStep step) {
   switch (err) {
     case ENOENT:
-      return step == IoStep::OpenFile ? 2 : step == IoStep::DirectoryPart ? 3 : 100;
+      switch (step) {
+        case IoStep::OpenFile:
+          return 2;
+        case IoStep::DirectoryPart:
+          return 3;
+        case IoStep::Read:
+          return 100;
+        case IoStep::Write:
+          return 101;
+      }
+      return 5;
     case ENOTDIR:
     case ENAMETOOLONG:
     case ELOOP:

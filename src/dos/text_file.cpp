@@ -200,7 +200,7 @@ void TextWriter::Close() {
   fd_ = -1;
   if (host.Close(fd) != 0) Fail(DosCodeFromErrno(errno, IoStep::Write));
   if (host.Rename(temp_.c_str(), target_.c_str()) != 0) {
-    Fail(DosCodeFromErrno(errno, IoStep::Write));
+    Fail(errno == ENOENT ? 3 : DosCodeFromErrno(errno, IoStep::Write));  // the directory went
   }
   temp_.clear();
   open_ = false;

@@ -67,6 +67,17 @@ void TButton::DrawState(bool down) {
       t.MoveChar(0, ' ', face, t.Width());
       t.MoveCStr(l, Title, colors);
       b.MoveBuf(faceFrom, t.Data(), t.Width());
+      // Without colours, markers tell the focused and the default button apart.
+      if (ShowMarkers && faceTo - faceFrom >= 2) {
+        const bool owned = !Owner || (Owner->State & sfActive);
+        if (owned && (State & sfSelected)) {
+          b.PutChar(faceFrom, '\xAF');
+          b.PutChar(faceTo, '\xAE');
+        } else if (owned && AmDefault) {
+          b.PutChar(faceFrom, '\x1A');
+          b.PutChar(faceTo, '\x1B');
+        }
+      }
     }
     WriteLine(0, y, Size.x, 1, b);
   }

@@ -3,6 +3,7 @@
 // collection. A collection never holds more than MaxCollectionSize items; an insertion beyond
 // that (or beyond a capacity that may not grow) is refused and recorded, never fatal.
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,24 +33,14 @@ class TCollectionOf {
       Status = coIndexError;
       return nullptr;
     }
-    return items_[index].get();
+    Settle();
+    return items_[static_cast<size_t>(index)].get();
   }
 
   // Places item before index (index == Count() appends). False when refused.
   bool AtInsert(int index, std::unique_ptr<T> item) {
-    if (index < 0 || index > Count()) {
-      Status = coIndexError;
-      return false;
-    }
-    if (Count() == limit_) {
-      if (Delta == 0 || limit_ >= MaxCollectionSize) {
-        Status = coOverflow;
-        return false;
-      }
-      SetLimit(limit_ + Delta);
-    }
-    items_.insert(items_.begin() + index, std::move(item));
-    return true;
+    Settle();
+    return Place(index, std::move(item));
   }
   bool AtInsert(int index, T value) {
     return AtInsert(index, std::make_unique<T>(std::move(value)));
@@ -65,7 +56,8 @@ class TCollectionOf {
       Status = coIndexError;
       return false;
     }
-    items_[index] = std::move(item);
+    Settle();
+    items_[static_cast<size_t>(index)] = std::move(item);
     return true;
   }
 
@@ -75,18 +67,23 @@ class TCollectionOf {
       Status = coIndexError;
       return nullptr;
     }
-    auto item = std::move(items_[index]);
+    Settle();
+    auto item = std::move(items_[static_cast<size_t>(index)]);
     items_.erase(items_.begin() + index);
     return item;
   }
   // Takes the item out and disposes of it.
   void AtFree(int index) { AtDelete(index); }
-  void FreeAll() { items_.clear(); }
+  void FreeAll() {
+    Settle();
+    items_.clear();
+  }
 
   // Index of this very item (by identity), or -1.
   virtual int IndexOf(const T* item) const {
+    Settle();
     for (int i = 0; i < Count(); ++i)
-      if (items_[i].get() == item) return i;
+      if (items_[static_cast<size_t>(i)].get() == item) return i;
     return -1;
   }
 
@@ -103,8 +100,30 @@ class TCollectionOf {
   // 0, or the code of the last refused operation; the caller may clear it.
   mutable int Status = 0;
 
+ protected:
+  // Places item without settling first.
+  bool Place(int index, std::unique_ptr<T> item) {
+    if (index < 0 || index > Count()) {
+      Status = coIndexError;
+      return false;
+    }
+    if (Count() == limit_) {
+      if (Delta == 0 || limit_ >= MaxCollectionSize) {
+        Status = coOverflow;
+        return false;
+      }
+      SetLimit(limit_ + Delta);
+    }
+    items_.insert(items_.begin() + index, std::move(item));
+    return true;
+  }
+  // Called before the items are read or changed by index; a collection that files items
+  // lazily puts them in their places here.
+  virtual void Settle() const {}
+
+  mutable std::vector<std::unique_ptr<T>> items_;
+
  private:
-  std::vector<std::unique_ptr<T>> items_;
   int limit_ = 0;
 };
 
@@ -115,10 +134,12 @@ class TCollection : public TCollectionOf<std::string> {
 };
 
 // Strings kept in ascending byte order, a prefix before the longer string; no duplicates.
+// New strings are appended and filed in order when the collection is next read, so that
+// building a large list costs n log n rather than n squared moves.
 class TStringCollection : public TCollection {
  public:
+  TStringCollection(int aLimit = 10, int aDelta = 5);
   using TCollection::Insert;
-  using TCollection::TCollection;
 
   // <0, 0, >0 as a sorts before, equal to, after b (bytes compared unsigned).
   virtual int Compare(const std::string& a, const std::string& b) const;
@@ -127,4 +148,20 @@ class TStringCollection : public TCollection {
   // Inserts in order; a string already present is not inserted again (returns false).
   bool Insert(std::unique_ptr<std::string> item) override;
   int IndexOf(const std::string* item) const override;
+
+ protected:
+  void Settle() const override;
+
+ private:
+  struct Less {
+    const TStringCollection* owner;
+    bool operator()(const std::string* a, const std::string* b) const {
+      return owner->Compare(*a, *b) < 0;
+    }
+  };
+  bool SearchFiled(const std::string& key, int& index) const;
+  // True when only Insert has added items since they were last filed.
+  bool InStep() const;
+  mutable size_t filed_ = 0;                            // items_[0, filed_) are in order
+  mutable std::set<const std::string*, Less> pending_;  // the items after them
 };

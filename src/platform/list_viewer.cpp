@@ -55,11 +55,16 @@ void TListViewer::Draw() {
       const int item = j * Size.y + i + TopItem;
       const int col = j * colWidth;
       uint8_t color;
+      char leftMark = ' ', rightMark = ' ';  // shown only without colours
       if (active && item == Focused && Range > 0) {
         color = focusedColor;
         Cursor = {col + 1, i};  // placed after this pass; no further redraw needed
+        leftMark = '\xAF';
+        rightMark = '\xAE';
       } else if (item < Range && IsSelected(item)) {
         color = selected;
+        leftMark = '\x1A';
+        rightMark = '\x1B';
       } else {
         color = normal;
       }
@@ -69,6 +74,10 @@ void TListViewer::Draw() {
         if (static_cast<int>(text.size()) > indent)
           b.MoveStr(col + 1, std::string_view(text).substr(static_cast<size_t>(indent), colWidth),
                     color);
+        if (ShowMarkers && colWidth >= 3) {
+          b.PutChar(col, leftMark);
+          b.PutChar(col + colWidth - 2, rightMark);
+        }
       } else if (i == 0 && j == 0) {
         b.MoveStr(col + 1, "<empty>", GetColor(uint8_t{1}));
       }

@@ -5,7 +5,12 @@
 #include "platform/group.h"
 #include "platform/window.h"
 
+namespace {
+constexpr int kWheelSteps = 3;
+}
+
 TScrollBar::TScrollBar(const TRect& bounds) : TView(bounds) {
+  EventMask |= evMouseWheel;
   if (Vertical())
     GrowMode = gfGrowLoX | gfGrowHiX | gfGrowHiY;
   else
@@ -130,6 +135,12 @@ void TScrollBar::HandleEvent(TEvent& event) {
                  Min);
       }
     }
+    ClearEvent(event);
+    return;
+  }
+  if (event.What == evMouseWheel) {
+    // The wheel moves a few arrow steps; like the wheel on a list, it takes no focus.
+    SetValue(Value + kWheelSteps * ArStep * (event.Mouse.Wheel < 0 ? -1 : 1));
     ClearEvent(event);
     return;
   }

@@ -7,7 +7,7 @@
 TScroller::TScroller(const TRect& bounds, TScrollBar* hScrollBar, TScrollBar* vScrollBar)
     : TView(bounds), HScrollBar(hScrollBar), VScrollBar(vScrollBar) {
   Options |= ofSelectable;
-  EventMask |= evBroadcast;
+  EventMask |= evBroadcast | evMouseWheel;
 }
 
 TPalette TScroller::GetPalette() const {
@@ -63,6 +63,11 @@ void TScroller::SetState(uint16_t state, bool enable) {
 
 void TScroller::HandleEvent(TEvent& event) {
   TView::HandleEvent(event);
+  if (event.What == evMouseWheel && VScrollBar) {
+    ScrollTo(Delta.x, Delta.y + 3 * (event.Mouse.Wheel < 0 ? -1 : 1));
+    ClearEvent(event);
+    return;
+  }
   if (event.What == evBroadcast && event.Message.Command == cmScrollBarChanged &&
       (event.Message.InfoPtr == HScrollBar || event.Message.InfoPtr == VScrollBar) &&
       event.Message.InfoPtr != nullptr)

@@ -65,19 +65,20 @@ std::string Lines(const std::vector<std::string>& lines) {
 }
 
 // The file as the console writes it, with the parts a test changes.
-std::string IdFile(const std::string& id, const std::string& log, const std::vector<std::string>& pws,
-                   const std::vector<std::string>& dloads) {
+std::string IdFile(const std::string& id, const std::string& log,
+                   const std::vector<std::string>& pws, const std::vector<std::string>& dloads) {
   std::vector<std::string> l = {"******* ZEMPRAL IDentification file for " + id + " ******",
                                 "*** log file name ***", "LOG=" + log,
                                 "*** PassWords for this ID ***"};
   for (const auto& p : pws) l.push_back("PW=" + p);
-  l.insert(l.end(), {"*** Commands executed before any file movement ***",
-                     "*******  Dummy CMD entry to be edited  *******", "CMD=TALLYD  " + id,
-                     "CMD=NULL", "CMD=NET USE X:", "******* NULL DLOAD entry to be edited *******",
-                     "DLOAD=NULL"});
+  l.insert(l.end(),
+           {"*** Commands executed before any file movement ***",
+            "*******  Dummy CMD entry to be edited  *******", "CMD=TALLYD  " + id, "CMD=NULL",
+            "CMD=NET USE X:", "******* NULL DLOAD entry to be edited *******", "DLOAD=NULL"});
   for (const auto& d : dloads) l.push_back("DLOAD=" + d);
-  l.insert(l.end(), {"*** Commands executed after any file movement ***",
-                     "*******  Dummy CMD entry to be edited  *******", "CMD=NULL", "CMD=ECHO DONE"});
+  l.insert(l.end(),
+           {"*** Commands executed after any file movement ***",
+            "*******  Dummy CMD entry to be edited  *******", "CMD=NULL", "CMD=ECHO DONE"});
   return Lines(l);
 }
 
@@ -109,7 +110,9 @@ class EditIdWizardTest : public TempTree {
   // Checks that a dialog showing `text` is open, types `typed`, presses `key`.
   static void Step(TMemoryDriver& d, const std::string& text, const std::string& typed = "",
                    uint16_t key = kbEnter) {
-    d.Then([&d, text] { EXPECT_NE(d.Find(text).x, -1) << "no \"" << text << "\" in\n" << d.Text(); });
+    d.Then([&d, text] {
+      EXPECT_NE(d.Find(text).x, -1) << "no \"" << text << "\" in\n" << d.Text();
+    });
     if (!typed.empty()) d.Type(typed);
     d.Key(key);
   }
@@ -315,7 +318,7 @@ TEST_F(EditIdWizardTest, FileOutsideUseridsIsWrittenIntoUserids) {
   MakeFile("ADMIN/OTHER/CLIENT9.ID", kHandWritten);
   HeadlessKit h;
   TMemoryDriver& d = h.driver;
-  d.Key(kbTab).Key(kbEnter);  // ".." into D:\ADMIN
+  d.Key(kbTab).Key(kbEnter);   // ".." into D:\ADMIN
   d.Key(kbDown).Key(kbEnter);  // OTHER
   d.Key(kbShiftTab);
   Step(d, "CLIENT9.ID");

@@ -9,9 +9,9 @@
 namespace {
 
 // Screen cells of the dialog at (12,5) on the desktop, which starts on row 1.
-constexpr int kListX = 12 + 5 + 1;   // a column inside the file list
-constexpr int kDirX = 12 + 23 + 1;   // a column inside the directory list
-constexpr int kFirstRow = 1 + 5 + 3; // the first row of both lists
+constexpr int kListX = 12 + 5 + 1;    // a column inside the file list
+constexpr int kDirX = 12 + 23 + 1;    // a column inside the directory list
+constexpr int kFirstRow = 1 + 5 + 3;  // the first row of both lists
 constexpr int kOkX = 12 + 41 + 5, kOkY = 1 + 5 + 4;
 constexpr int kCancelX = kOkX, kCancelY = 1 + 5 + 8;
 
@@ -51,15 +51,18 @@ TEST_F(FileOpenDialogTest, WaysToEnd) {
     std::string result;
     bool endsOnClick = false;
   } cases[] = {
-      {"Enter on the first file", [](TMemoryDriver& d) { d.Key(kbEnter); }, "D:\\USERIDS\\ALPHA.ID"},
+      {"Enter on the first file", [](TMemoryDriver& d) { d.Key(kbEnter); },
+       "D:\\USERIDS\\ALPHA.ID"},
       {"Down, Enter", [](TMemoryDriver& d) { d.Key(kbDown).Key(kbEnter); }, "D:\\USERIDS\\BETA.ID"},
       {"double click on the second file",
        [](TMemoryDriver& d) { d.DoubleClick(kListX, kFirstRow + 1); }, "D:\\USERIDS\\BETA.ID",
        true},
       {"Esc after focusing a file", [](TMemoryDriver& d) { d.Key(kbDown).Key(kbEsc); }, ""},
       {"Cancel button", [](TMemoryDriver& d) { d.Key(kbDown).Click(kCancelX, kCancelY); }, ""},
+      {"close box", [](TMemoryDriver& d) { d.Key(kbDown).Click(12 + 3, 1 + 5); }, ""},
       // Focusing a name is not choosing it: OK gives the directory.
-      {"Down, OK button", [](TMemoryDriver& d) { d.Key(kbDown).Click(kOkX, kOkY); }, "D:\\USERIDS\\"},
+      {"Down, OK button", [](TMemoryDriver& d) { d.Key(kbDown).Click(kOkX, kOkY); },
+       "D:\\USERIDS\\"},
       {"Enter on the focused OK button",
        [](TMemoryDriver& d) { d.Key(kbTab).Key(kbTab).Key(kbEnter); }, "D:\\USERIDS\\"},
   };
@@ -89,7 +92,8 @@ TEST_F(FileOpenDialogTest, ShowsMatchingFilesBesideDirectoriesAndDrives) {
 
 TEST_F(FileOpenDialogTest, ParentThenAFileGivesAPathThere) {
   HeadlessKit h;
-  h.driver.DoubleClick(kDirX, kFirstRow)  // ".."
+  h.driver
+      .DoubleClick(kDirX, kFirstRow)  // ".."
       .Then([&] { EXPECT_EQ(h.driver.Row(kFirstRow).substr(kListX, 7), "ROOT.ID"); })
       .DoubleClick(kListX, kFirstRow);
   EXPECT_EQ(Run(h, "*.id", true), "D:\\ROOT.ID");
@@ -99,7 +103,9 @@ TEST_F(FileOpenDialogTest, ParentThenAFileGivesAPathThere) {
 // on its first entry: a second Enter goes back up through "..".
 TEST_F(FileOpenDialogTest, EnterInTheDirectoryPanelKeepsTheFocusThere) {
   HeadlessKit h;
-  h.driver.Key(kbTab).Key(kbDown).Key(kbEnter)  // SUB
+  h.driver.Key(kbTab)
+      .Key(kbDown)
+      .Key(kbEnter)  // SUB
       .Then([&] { EXPECT_EQ(h.driver.Row(kFirstRow).substr(kListX, 8), "INNER.ID"); })
       .Key(kbEnter)  // ".."
       .Then([&] { EXPECT_EQ(h.driver.Row(kFirstRow).substr(kListX, 8), "ALPHA.ID"); })
@@ -159,8 +165,9 @@ TEST_F(FileOpenDialogTest, EmptyFileListChoosesNothing) {
 
   // Moving from a list with files to an empty one leaves nothing to choose either.
   HeadlessKit h2;
-  h2.driver.Key(kbTab).Key(kbEnter)  // ".." to D:\, where OTHER comes first
-      .Key(kbEnter)                  // OTHER: no files
+  h2.driver.Key(kbTab)
+      .Key(kbEnter)  // ".." to D:\, where OTHER comes first
+      .Key(kbEnter)  // OTHER: no files
       .Key(kbShiftTab)
       .Key(kbEnter)
       .Then([&] { EXPECT_NE(h2.driver.Find("ID to edit").x, -1) << "the dialog is still open"; })

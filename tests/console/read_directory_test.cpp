@@ -40,15 +40,18 @@ TEST_F(ReadDirectoryTest, ListsForRootsAndSubdirectories) {
   } cases[] = {
       // A root has no "..": subdirectories (hidden ones too), then the drives; "_" sorts
       // after "[".
-      {"D:\\", "*.id",
+      {"D:\\",
+       "*.id",
        {".HIDDEN", "9LIVES", "DIR.ID", "SUB", "[A:]", "[B:]", "[C:]", "[D:]", "_LATE"},
        {".SECRET.ID", "ALPHA.ID", "BETA.ID"}},
-      {"D:\\", "*.*",
+      {"D:\\",
+       "*.*",
        {".HIDDEN", "9LIVES", "DIR.ID", "SUB", "[A:]", "[B:]", "[C:]", "[D:]", "_LATE"},
        {".SECRET.ID", "ALPHA.ID", "BETA.ID", "GAMMA.IDX", "README.TXT"}},
       {"D:\\SUB", "*.ID", {"..", "INNER", "[A:]", "[B:]", "[C:]", "[D:]"}, {"ONE.ID"}},
       {"D:\\SUB\\INNER", "*.id", {"..", "[A:]", "[B:]", "[C:]", "[D:]"}, {}},
-      {"D:\\", "NOTHING.*",
+      {"D:\\",
+       "NOTHING.*",
        {".HIDDEN", "9LIVES", "DIR.ID", "SUB", "[A:]", "[B:]", "[C:]", "[D:]", "_LATE"},
        {}},
   };
@@ -95,8 +98,8 @@ TEST_F(ReadDirectoryTest, AnErrorPendingBeforehandDoesNotHideDriveC) {
 TEST(StripBracketsTest, Table) {
   struct Case {
     std::string in, out;
-  } cases[] = {{"[A:]", "A:"}, {"[C:]", "C:"}, {"SUB", "SUB"}, {"..", ".."}, {"", ""},
-               {"[[X]]", "X"}};
+  } cases[] = {{"[A:]", "A:"}, {"[C:]", "C:"}, {"SUB", "SUB"},
+               {"..", ".."},   {"", ""},       {"[[X]]", "X"}};
   for (const auto& k : cases) EXPECT_EQ(StripBrackets(k.in), k.out) << k.in;
   EXPECT_EQ(DriveEntry('Q'), "[Q:]");
 }

@@ -28,7 +28,7 @@ class ToggleFileListTest : public ::testing::Test {
     EmptyCatalogue();
     Catalogue.SelectedCount = 0;
     for (int i = 0; i < n; ++i) {
-      char line[40];
+      char line[64];
       std::snprintf(line, sizeof line, "FILE%03d  TXT     1234  03-07-93   9:05", i);
       Catalogue.Entries[i] = std::make_unique<CatalogueEntry>(CatalogueEntry{' ', line});
     }

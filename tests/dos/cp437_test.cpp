@@ -24,8 +24,8 @@ TEST(Cp437, GraphicSymbolsAndLineDrawing) {
   for (const auto& c : cases) {
     EXPECT_EQ(Cp437ToUtf8(std::string(1, char(c.code))), c.utf8) << int(c.code);
   }
-  EXPECT_EQ(UnicodeToCp437(U'β'), 0xE1);  // a common look-alike of the sharp s
-  EXPECT_EQ(UnicodeToCp437(U'\n'), '\n');   // control codes are themselves, as in UTF-8 text
+  EXPECT_EQ(UnicodeToCp437(U'β'), 0xE1);   // a common look-alike of the sharp s
+  EXPECT_EQ(UnicodeToCp437(U'\n'), '\n');  // control codes are themselves, as in UTF-8 text
   EXPECT_EQ(UnicodeToCp437(U'☺'), 0x01);
 }
 

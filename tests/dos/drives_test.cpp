@@ -74,10 +74,12 @@ TEST_F(Drives, GetDirShowsNativeNamesUpperCase) {
   EXPECT_EQ(GetDir(0), "D:\\MIXED CASE\\CAF\x90");
 }
 
-TEST_F(Drives, PendingErrorIsKeptUntilRead) {
+TEST_F(Drives, IOResultIsTheLastChDirsOutcome) {
   ChDir("Q:");
-  ChDir("D:");  // succeeds, but the earlier failure is still pending
-  EXPECT_EQ(CurrentDrive(), 'D');
   EXPECT_EQ(IOResult(), 15);
+  EXPECT_EQ(IOResult(), 0) << "reading clears it";
+  ChDir("Q:");
+  ChDir("D:");  // a pending error does not stop the next change
+  EXPECT_EQ(CurrentDrive(), 'D');
   EXPECT_EQ(IOResult(), 0);
 }

@@ -12,15 +12,16 @@ TEST(RunError, ErrnoMapsToTheDosCode) {
     IoStep step;
     int code;
   } cases[] = {
-      {ENOENT, IoStep::OpenFile, 2},  {ENOENT, IoStep::DirectoryPart, 3},
-      {ENOTDIR, IoStep::OpenFile, 3}, {EMFILE, IoStep::OpenFile, 4},
-      {ENFILE, IoStep::OpenFile, 4},  {EACCES, IoStep::OpenFile, 5},
-      {EPERM, IoStep::Write, 5},      {EISDIR, IoStep::OpenFile, 5},
-      {ETXTBSY, IoStep::OpenFile, 5}, {EIO, IoStep::Read, 100},
-      {EIO, IoStep::Write, 101},      {ENOSPC, IoStep::Write, 101},
-      {EDQUOT, IoStep::Write, 101},   {EFBIG, IoStep::Write, 101},
-      {EROFS, IoStep::OpenFile, 150}, {ENODEV, IoStep::OpenFile, 152},
-      {ENXIO, IoStep::OpenFile, 152}, {ESTALE, IoStep::Read, 152},
+      {ENOENT, IoStep::OpenFile, 2},   {ENOENT, IoStep::DirectoryPart, 3},
+      {ENOENT, IoStep::Write, 101},    {ENOTDIR, IoStep::OpenFile, 3},
+      {EMFILE, IoStep::OpenFile, 4},   {ENFILE, IoStep::OpenFile, 4},
+      {EACCES, IoStep::OpenFile, 5},   {EPERM, IoStep::Write, 5},
+      {EISDIR, IoStep::OpenFile, 5},   {ETXTBSY, IoStep::OpenFile, 5},
+      {EIO, IoStep::Read, 100},        {EIO, IoStep::Write, 101},
+      {ENOSPC, IoStep::Write, 101},    {EDQUOT, IoStep::Write, 101},
+      {EFBIG, IoStep::Write, 101},     {EROFS, IoStep::OpenFile, 150},
+      {ENODEV, IoStep::OpenFile, 152}, {ENXIO, IoStep::OpenFile, 152},
+      {ESTALE, IoStep::Read, 152},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(DosCodeFromErrno(c.err, c.step), c.code) << "errno " << c.err;

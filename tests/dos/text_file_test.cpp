@@ -168,9 +168,9 @@ TEST_F(TextFiles, FailedReplaceLeavesTheOldFileWholeAndNoTemporaryFile) {
     int err;
     int code;
   } cases[] = {
-      {Call::Write, ENOSPC, 101}, {Call::Write, EFBIG, 101}, {Call::Write, EIO, 101},
-      {Call::Fsync, EIO, 101},    {Call::Rename, EACCES, 5}, {Call::Create, EACCES, 5},
-      {Call::Create, EROFS, 150},
+      {Call::Write, ENOSPC, 101}, {Call::Write, EFBIG, 101},  {Call::Write, EIO, 101},
+      {Call::Fsync, EIO, 101},    {Call::Rename, EACCES, 5},  {Call::Rename, ENOENT, 3},
+      {Call::Create, EACCES, 5},  {Call::Create, EROFS, 150},
   };
   MakeDir("USERIDS");
   const std::string old = "ID=CLIENT7\r\nPASSWORD=OLD\r\n";

@@ -186,4 +186,43 @@ TEST(Button, BroadcastButtonAndRecordHistory) {
   EXPECT_EQ(log, (std::vector<std::pair<uint16_t, void*>>{{cmRecordHistory, nullptr}, {300, b}}));
 }
 
+TEST(Button, MarkersShowFocusAndDefaultWithoutColours) {
+  HeadlessApp h(80, 25, 2);  // a terminal without colours
+  ASSERT_TRUE(ShowMarkers);
+  TDialog d(TRect(0, 0, 40, 12), "");
+  auto* line = new TInputLine(TRect(2, 8, 12, 9), 5);
+  d.Insert(line);
+  d.Insert(new TButton(TRect(2, 2, 12, 4), "~O~K", cmOK, bfDefault));
+  d.Insert(new TButton(TRect(14, 2, 24, 4), "~N~o", cmNo, bfNormal));
+  auto* list = new TListBox(TRect(26, 2, 36, 5), 1, nullptr);
+  auto* items = new TCollection(2, 2);
+  items->Insert(std::string("one"));
+  items->Insert(std::string("two"));
+  list->NewList(items);
+  d.Insert(list);
+  d.SelectNext(true);  // from the list, wrapping to the input line
+  // No shadow glyphs without colours; markers around the title and the focused item.
+  h.driver.Then([&] {  // on the input line: OK is the default, the list item just selected
+    EXPECT_EQ(h.driver.Row(3).substr(2, 10), " \x1A  OK  \x1B ");
+    EXPECT_EQ(h.driver.Row(3).substr(14, 10), "    No    ");
+    EXPECT_EQ(h.driver.Row(3).substr(26, 10), "\x1Aone     \x1B");
+  });
+  h.driver.Key(kbTab).Then([&] {  // on OK
+    EXPECT_EQ(h.driver.Row(3).substr(2, 10), " \xAF  OK  \xAE ");
+  });
+  h.driver.Key(kbTab).Then([&] {  // on No, which takes the default role
+    EXPECT_EQ(h.driver.Row(3).substr(2, 10), "    OK    ");
+    EXPECT_EQ(h.driver.Row(3).substr(14, 10), " \xAF  No  \xAE ");
+  });
+  h.driver.Key(kbTab).Then([&] {  // on the list
+    EXPECT_EQ(h.driver.Row(3).substr(26, 10), "\xAFone     \xAE");
+    EXPECT_EQ(h.driver.Row(3).substr(2, 10), " \x1A  OK  \x1B ");
+  });
+  h.driver.Key(kbEsc);
+  TProgram::DeskTop->ExecView(&d);
+  d.Remove(list);
+  delete list;
+  delete items;
+}
+
 }  // namespace

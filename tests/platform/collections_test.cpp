@@ -77,6 +77,26 @@ TEST(StringCollection, SortsByUnsignedBytesPrefixFirstAndDropsDuplicates) {
   EXPECT_EQ(c.IndexOf(&equal_but_other), -1);
 }
 
+TEST(StringCollection, StaysInOrderAsReadsAndChangesInterleave) {
+  TStringCollection c(4, 4);
+  for (const char* s : {"M", "C", "X"}) c.Insert(std::string(s));
+  EXPECT_EQ(*c.At(0), "C");                  // read: filed
+  EXPECT_FALSE(c.Insert(std::string("X")));  // duplicate of a filed name
+  EXPECT_TRUE(c.Insert(std::string("A")));
+  EXPECT_FALSE(c.Insert(std::string("A")));  // duplicate of a name not yet read back
+  EXPECT_EQ(c.Count(), 4);
+  c.AtFree(1);  // "C"
+  EXPECT_TRUE(c.Insert(std::string("C")));
+  EXPECT_TRUE(c.Insert(std::string("B")));
+  EXPECT_EQ(Items(c), (std::vector<std::string>{"A", "B", "C", "M", "X"}));
+  c.AtInsert(0, std::string("Z"));  // placed out of order by index, then filed again
+  EXPECT_TRUE(c.Insert(std::string("D")));
+  EXPECT_EQ(Items(c), (std::vector<std::string>{"A", "B", "C", "D", "M", "X", "Z"}));
+  c.FreeAll();
+  EXPECT_TRUE(c.Insert(std::string("Q")));
+  EXPECT_EQ(Items(c), (std::vector<std::string>{"Q"}));
+}
+
 TEST(StringCollection, FullSortedCollectionRefusesNewNames) {
   TStringCollection c(2, 0);
   EXPECT_TRUE(c.Insert(std::string("B")));

@@ -156,6 +156,7 @@ TEST(ListViewer, Mouse) {
        5,
        2,
        {}},
+      {"wheel on the scroll bar", 20, [](auto& m) { m.Wheel(20, 5, 1); }, 3, 0, {}},
       {"scroll bar arrow", 20, [](auto& m) { m.Click(20, 7).Click(20, 7); }, 2, 0, {}},
       {"scroll bar thumb to the end",
        20,

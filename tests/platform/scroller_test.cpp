@@ -48,6 +48,11 @@ TEST(Scroller, LimitsDeltaAndTheBarsMoveTogether) {
   EXPECT_EQ(s->Delta.y, 9);
   h.Show();
   EXPECT_EQ(h.driver.Row(2).substr(1, 3), "9  ");
+  e.What = evMouseWheel;
+  e.Mouse.Where = {5, 5};
+  e.Mouse.Wheel = 1;
+  w.HandleEvent(e);
+  EXPECT_EQ(s->Delta.y, 12);  // the wheel scrolls three rows
   TProgram::DeskTop->Remove(&w);
 }
 

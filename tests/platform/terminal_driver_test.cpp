@@ -222,8 +222,8 @@ TEST(TerminalDriver, DrawsThenSendsOnlyChangesAndReadsInput) {
   ASSERT_EQ(child.Hear(), "flushed");
   std::string second = child.TakeOutput();
   EXPECT_NE(second.find('X'), std::string::npos);
-  // Move, two colours, the character and curses' reset to normal after each update.
-  EXPECT_LT(second.size(), 64u) << "one changed cell: " << testing::PrintToString(second);
+  // The move, one colour sequence and the character.
+  EXPECT_LT(second.size(), 32u) << "one changed cell: " << testing::PrintToString(second);
 
   child.Type("\x1b[1;5D");
   EXPECT_EQ(child.Hear(), "K 7300");

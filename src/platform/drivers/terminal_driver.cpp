@@ -113,58 +113,51 @@ std::unique_ptr<TDriver> CreateTerminalDriver() {
 
 TTerminalDriver::~TTerminalDriver() {
   Restore();
-  if (Screen) delscreen(Screen);
+  if (cur_term) del_curterm(cur_term);
 }
 
 bool TTerminalDriver::Open() {
   setlocale(LC_ALL, "");
   Utf8 = std::string_view(nl_langinfo(CODESET)) == "UTF-8";
-  HaveStartModes = tcgetattr(STDIN_FILENO, &StartModes) == 0;
 
   const char* term = getenv("TERM");
   if (term == nullptr || *term == '\0') {
     fputs("the terminal type is not set (TERM)\n", stderr);
     return false;
   }
-  Screen = newterm(term, stdout, stdin);
-  if (Screen == nullptr) {
+  int err = 0;
+  if (setupterm(term, STDOUT_FILENO, &err) != OK) {
     fprintf(stderr, "unknown terminal type: TERM=%s\n", term);
     return false;
   }
-  set_term(Screen);
-  int pipeFds[2];
-  if (pipe2(pipeFds, O_CLOEXEC | O_NONBLOCK) != 0) {
-    endwin();
+  if (Cap("cup").empty()) {
+    fprintf(stderr, "the terminal cannot place the cursor: TERM=%s\n", term);
+    del_curterm(cur_term);
     return false;
   }
+  HaveStartModes = tcgetattr(STDIN_FILENO, &StartModes) == 0;
+  int pipeFds[2];
+  if (pipe2(pipeFds, O_CLOEXEC | O_NONBLOCK) != 0) return false;
   WakeRead = pipeFds[0];
   WakeWrite = pipeFds[1];
 
-  raw();
-  noecho();
-  nonl();
-  intrflush(stdscr, FALSE);
-  keypad(stdscr, TRUE);  // application cursor keys, so terminfo's key strings are what we get
-  scrollok(stdscr, FALSE);
-  // Eight clean bits in (UTF-8), without meta() which would switch xterm's Alt to the 8th bit.
-  struct termios modes;
-  if (tcgetattr(STDIN_FILENO, &modes) == 0) {
-    modes.c_iflag &= ~static_cast<tcflag_t>(ISTRIP);
+  // Raw: every key as it comes, no echo, no signals from ^C, no CR/NL translation either way
+  // (the writer moves down with a bare NL), eight clean bits in.
+  if (HaveStartModes) {
+    struct termios modes = StartModes;
+    modes.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP);
+    modes.c_oflag &= ~static_cast<tcflag_t>(ONLCR | OCRNL | ONLRET);
+    modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
     modes.c_cflag = (modes.c_cflag & ~static_cast<tcflag_t>(CSIZE)) | CS8;
+    modes.c_cc[VMIN] = 1;
+    modes.c_cc[VTIME] = 0;
     tcsetattr(STDIN_FILENO, TCSANOW, &modes);
-    def_prog_mode();
   }
+  ReadSize();
 
   int colors = tigetnum(const_cast<char*>("colors"));
-  if (colors > 1 && has_colors() && start_color() == OK) {
-    ColorCount = colors;
-    // Pair 0 as the terminal's own colours: the reset after each update is then shortest.
-    use_default_colors();
-    PairLimit = COLOR_PAIRS < 32767 ? COLOR_PAIRS : 32767;
-  } else {
-    ColorCount = 0;  // none, or none we could set
-  }
-  for (int& p : AttrPair) p = -2;
+  ColorCount = colors > 1 && !Cap("setaf").empty() && !Cap("setab").empty() ? colors : 0;
+  Writer = std::make_unique<TTerminalWriter>(TTermCaps::FromTerminfo(ColorCount, Utf8));
 
   Decoder = TKeyDecoder(Utf8);
   std::string_view name(term);
@@ -201,11 +194,33 @@ bool TTerminalDriver::Open() {
 
   Live = this;
   Active = true;
-  erase();
-  wnoutrefresh(stdscr);
-  doupdate();
-  if (MouseOn) WriteAll(STDOUT_FILENO, MouseOnSeq, sizeof MouseOnSeq - 1);
+  // The alternate screen, application cursor keys (terminfo's key strings are for them) and
+  // the mouse; the first flush clears and draws.
+  Out.clear();
+  AppendWithoutDelays(Out, Cap("smcup"));
+  AppendWithoutDelays(Out, Cap("smkx"));
+  if (MouseOn) Out += MouseOnSeq;
+  Send();
   return true;
+}
+
+void TTerminalDriver::Send() {
+  WriteAll(STDOUT_FILENO, Out.data(), Out.size());
+  Out.clear();
+}
+
+void TTerminalDriver::ReadSize() {
+  struct winsize ws {};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
+    Width = ws.ws_col;
+    Height = ws.ws_row;
+    return;
+  }
+  if (Width > 0 && Height > 0) return;  // keep what we had
+  int cols = tigetnum(const_cast<char*>("cols"));
+  int rows = tigetnum(const_cast<char*>("lines"));
+  Width = cols > 0 ? cols : 80;
+  Height = rows > 0 ? rows : 24;
 }
 
 void TTerminalDriver::LoadTerminfoKeys() {
@@ -236,10 +251,10 @@ bool TTerminalDriver::WantsMouse() const {
 }
 
 int TTerminalDriver::Columns() const {
-  return Screen ? getmaxx(stdscr) : 0;
+  return Width;
 }
 int TTerminalDriver::Rows() const {
-  return Screen ? getmaxy(stdscr) : 0;
+  return Height;
 }
 
 uint64_t TTerminalDriver::NowMs() const {
@@ -251,9 +266,13 @@ uint64_t TTerminalDriver::NowMs() const {
 void TTerminalDriver::Restore() {
   if (!Active) return;
   Active = false;
-  if (MouseOn) WriteAll(STDOUT_FILENO, MouseOffSeq, sizeof MouseOffSeq - 1);
-  curs_set(1);
-  endwin();
+  Out.clear();
+  if (MouseOn) Out += MouseOffSeq;
+  Writer->Reset(Out);
+  AppendWithoutDelays(Out, Cap("rmkx"));
+  AppendWithoutDelays(Out, Cap("rmcup"));
+  Send();
+  if (HaveStartModes) tcsetattr(STDIN_FILENO, TCSADRAIN, &StartModes);
   for (size_t i = 0; i < std::size(QuitSignals); ++i)
     sigaction(QuitSignals[i], &OldQuit[i], nullptr);
   for (size_t i = 0; i < std::size(CrashSignals); ++i) {
@@ -288,8 +307,9 @@ bool TTerminalDriver::ReadInput(TRawInput& input, int timeoutMs) {
     if (wait < 0 || (left >= 0 && left < wait)) wait = left;
 
     if (CursorDirty) {
-      PlaceCursor();
-      doupdate();
+      Writer->PlaceCursor(CursorX, CursorY, CursorShape, Out);
+      Send();
+      CursorDirty = false;
     }
     struct pollfd fds[2] = {{WakeRead, POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
     int n = poll(fds, HungUp ? 1 : 2, wait);
@@ -331,88 +351,25 @@ void TTerminalDriver::ReadTerminal() {
 }
 
 void TTerminalDriver::HandleResize() {
-  struct winsize ws {};
-  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
-    resizeterm(ws.ws_row, ws.ws_col);
-  }
-  // The terminal may have reflowed or cleared what it showed: repaint everything.
-  clearok(curscr, TRUE);
-  ShownWidth = ShownHeight = 0;
-  Shown.clear();
+  ReadSize();
+  // The terminal may have reflowed or cleared what it showed: the next flush sends it all.
+  Writer->Invalidate();
   CursorDirty = true;
-}
-
-short TTerminalDriver::PairFor(int fg, int bg) {
-  auto key = fg * 256 + bg;
-  auto it = Pairs.find(key);
-  if (it != Pairs.end()) return it->second;
-  int next = static_cast<int>(Pairs.size()) + 1;
-  if (next >= PairLimit ||
-      init_pair(static_cast<short>(next), static_cast<short>(fg), static_cast<short>(bg)) != OK) {
-    return -1;
-  }
-  Pairs.emplace(key, static_cast<short>(next));
-  return static_cast<short>(next);
-}
-
-void TTerminalDriver::DrawCell(int x, int y, TCell cell) {
-  TTermStyle style = MapAttribute(cell.Attr, ColorCount);
-  int& pair = AttrPair[cell.Attr];
-  if (pair == -2) pair = style.Fg < 0 ? 0 : PairFor(style.Fg, style.Bg);
-  attr_t attrs = A_NORMAL;
-  if (style.Bold) attrs |= A_BOLD;
-  if (style.Reverse) attrs |= A_REVERSE;
-  if (style.Underline) attrs |= A_UNDERLINE;
-  bool blank = style.Blank;
-  short usePair = static_cast<short>(pair);
-  if (pair < 0) {
-    // Out of colour pairs: keep the background right at least, with a blank.
-    usePair = 0;
-    for (const auto& [key, p] : Pairs) {
-      if (key % 256 == style.Bg) {
-        usePair = p;
-        break;
-      }
-    }
-    blank = true;
-  }
-  wchar_t text[2] = {L' ', L'\0'};
-  if (!blank) {
-    if (Utf8) {
-      char32_t u = GlyphUnicode(cell.Char);
-      text[0] = wcwidth(static_cast<wchar_t>(u)) == 1 ? static_cast<wchar_t>(u)
-                                                      : static_cast<wchar_t>(GlyphAscii(cell.Char));
-    } else {
-      text[0] = static_cast<wchar_t>(GlyphAscii(cell.Char));
-    }
-  }
-  cchar_t cc;
-  setcchar(&cc, text, attrs, usePair, nullptr);
-  mvwadd_wch(stdscr, y, x, &cc);  // the bottom right cell reports ERR but is drawn
 }
 
 void TTerminalDriver::Flush(const TScreenBuffer& screen) {
   if (!Active) return;
-  if (screen.Width != ShownWidth || screen.Height != ShownHeight) {
-    ShownWidth = screen.Width;
-    ShownHeight = screen.Height;
-    // Nothing is known to be shown: make every cell differ so all are drawn.
-    Shown = screen.Cells;
-    for (auto& c : Shown) c.Char ^= 0xFF;
-  }
-  const int w = std::min(screen.Width, Columns());
-  const int h = std::min(screen.Height, Rows());
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) {
-      size_t i = static_cast<size_t>(y) * screen.Width + x;
-      if (screen.Cells[i] == Shown[i]) continue;
-      Shown[i] = screen.Cells[i];
-      DrawCell(x, y, screen.Cells[i]);
+  if (screen.Width == Width && screen.Height == Height) {
+    Writer->Flush(screen, CursorX, CursorY, CursorShape, Out);
+  } else {
+    // A grid drawn for another size (a resize came meanwhile): show what fits.
+    TScreenBuffer fit(Width, Height);
+    for (int y = 0; y < std::min(Height, screen.Height); ++y) {
+      for (int x = 0; x < std::min(Width, screen.Width); ++x) fit.At(x, y) = screen.At(x, y);
     }
+    Writer->Flush(fit, CursorX, CursorY, CursorShape, Out);
   }
-  PlaceCursor();
-  wnoutrefresh(stdscr);
-  doupdate();
+  Send();
   CursorDirty = false;
 }
 
@@ -422,24 +379,4 @@ void TTerminalDriver::SetCursor(int x, int y, TCursorShape shape) {
   CursorY = y;
   CursorShape = shape;
   CursorDirty = true;  // shown by the next flush, or before we wait for input
-}
-
-void TTerminalDriver::PlaceCursor() {
-  bool inside = CursorX >= 0 && CursorY >= 0 && CursorX < Columns() && CursorY < Rows();
-  int visibility = 0;
-  if (inside && CursorShape != TCursorShape::Hidden) {
-    visibility = CursorShape == TCursorShape::Block ? 2 : 1;
-    leaveok(stdscr, FALSE);
-    wmove(stdscr, CursorY, CursorX);
-  } else {
-    leaveok(stdscr, TRUE);  // the hidden cursor may stay wherever drawing left it
-  }
-  wnoutrefresh(stdscr);
-  if (visibility != ShownVisibility) {
-    // curs_set writes at once; do it after the cells and the move are out.
-    doupdate();
-    curs_set(visibility);
-    ShownVisibility = visibility;
-  }
-  CursorDirty = false;
 }

@@ -1,15 +1,14 @@
 #pragma once
-// The driver on a real terminal: ncursesw for output and terminal modes, our own decoder for
-// the bytes the terminal sends, poll() on standard input and a self-pipe for signals.
+// The driver on a real terminal: terminfo for the terminal's strings, our own writer for what
+// is drawn and our own decoder for the bytes the terminal sends, poll() on standard input and a
+// self-pipe for signals.
 #include <deque>
+#include <memory>
 #include <string>
-#include <unordered_map>
-#include <vector>
 
 #include "platform/drivers/driver.h"
 #include "platform/drivers/key_decoder.h"
-
-struct screen;  // ncurses' SCREEN
+#include "platform/drivers/terminal_writer.h"
 
 class TTerminalDriver : public TDriver {
  public:
@@ -35,32 +34,24 @@ class TTerminalDriver : public TDriver {
   bool WantsMouse() const;
   void ReadSignals();
   void ReadTerminal();
+  void ReadSize();
   void HandleResize();
-  void DrawCell(int x, int y, TCell cell);
-  short PairFor(int fg, int bg);
-  void PlaceCursor();
+  void Send();
 
-  struct screen* Screen = nullptr;
   bool Active = false;
   bool Utf8 = false;
   bool MouseOn = false;
   bool HungUp = false;
   int ColorCount = 0;
-  int PairLimit = 0;
+  int Width = 0;
+  int Height = 0;
   TKeyDecoder Decoder;
   std::deque<TRawInput> Pending;
-
-  // What the terminal shows now, to send only changes.
-  std::vector<TCell> Shown;
-  int ShownWidth = 0;
-  int ShownHeight = 0;
-
-  std::unordered_map<int, short> Pairs;  // fg * 256 + bg -> colour pair
-  int AttrPair[256];                     // -2 not yet known, else the pair (-1: no colour)
+  std::unique_ptr<TTerminalWriter> Writer;
+  std::string Out;  // what one Flush sends, in one write
 
   int CursorX = 0;
   int CursorY = 0;
   TCursorShape CursorShape = TCursorShape::Hidden;
   bool CursorDirty = true;
-  int ShownVisibility = -1;  // the curs_set level last set
 };

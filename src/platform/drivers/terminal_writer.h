@@ -1,0 +1,87 @@
+#pragma once
+// Turns the grid last shown into the next one with as few bytes as the changed cells need.
+// It keeps what the terminal shows and its state (cursor place, attributes, cursor shape) across
+// flushes, so a typed character costs the character alone.
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/drivers/colors.h"
+#include "platform/drivers/driver.h"
+#include "platform/drivers/screen_buffer.h"
+
+// The terminal's control strings, already stripped of padding. Parameterised ones are
+// terminfo strings formatted with tparm; an empty string means the terminal lacks it.
+struct TTermCaps {
+  int Colors = 0;     // as the driver reports it (0: none)
+  bool Utf8 = false;  // UTF-8 glyphs; else the ASCII look-alikes
+  bool AutoMargin = false;     // am: writing the last column moves to the next row
+  bool WrapPending = false;    // xenl: ...only when the next character comes
+  std::string Cup, Cuf, Cub, Cuu, Cud;  // parameterised moves
+  std::string Cuf1, Cub1, Cuu1, Cud1, Cr, Home, Clear;
+  std::string Sgr0, Bold, Rev, Smul;
+  std::string Setaf, Setab;  // parameterised
+  std::string Civis, Cnorm, Cvvis;
+  std::string Rep;    // parameterised: character %p1, count %p2
+  std::string Rmam, Smam;  // auto margin off and on again, for the bottom right cell
+
+  // The strings of the terminal set up with setupterm().
+  static TTermCaps FromTerminfo(int colors, bool utf8);
+};
+
+class TTerminalWriter {
+ public:
+  explicit TTerminalWriter(TTermCaps caps);
+
+  // Appends what shows `screen` and puts the cursor at (x, y) with `shape`. Only cells that
+  // differ from the last flush are sent.
+  void Flush(const TScreenBuffer& screen, int x, int y, TCursorShape shape, std::string& out);
+  // The cursor alone (cells unchanged).
+  void PlaceCursor(int x, int y, TCursorShape shape, std::string& out);
+  // Nothing shown is known any more (resized, or the screen was cleared by others): the next
+  // flush clears and sends every cell.
+  void Invalidate();
+  // Attributes to normal and the cursor visible, as when we leave.
+  void Reset(std::string& out);
+
+  // What a CP437 code shows as, for tests.
+  const std::string& Glyph(uint8_t c) const { return Glyphs[c]; }
+
+ private:
+  struct TStyleState {
+    bool Known = false;
+    TTermStyle Style;
+  };
+
+  // Moves the cursor the shortest way; cells left of x on row y must be up to date in Shown.
+  void MoveTo(int x, int y, std::string& out);
+  void SetStyle(const TTermStyle& style, std::string& out);
+  void AppendSgrPart(std::string_view s, std::string& out);
+  // False when the cell cannot be written without scrolling the screen.
+  bool WriteCell(const TCell& c, int x, int y, std::string& out);
+  void SetVisibility(int level, std::string& out);
+  size_t Moves(std::string_view one, std::string_view many, int n, std::string* out) const;
+  // Bytes that rewrite the shown cells [from, to) of row y as they are, when that needs no
+  // attribute change; else a cost that never wins.
+  size_t RewriteCost(int y, int from, int to) const;
+
+  TTermCaps Caps;
+  std::array<std::string, 256> Glyphs;      // CP437 code -> bytes
+  std::array<TTermStyle, 256> Styles;       // attribute byte -> style (Blank cleared)
+  std::array<bool, 256> BlankAttr{};        // attribute shows nothing but a blank
+  std::array<std::string, 256> FgStrings;  // colour -> setaf, filled on use
+  std::array<std::string, 256> BgStrings;
+  std::string RepPrefix;  // Rep after its leading %p1%c, when it has that form
+
+  bool Known = false;        // Shown is what the terminal shows
+  std::vector<TCell> Shown;
+  int Width = 0;
+  int Height = 0;
+  int CurX = -1;  // the terminal's cursor; -1: not known
+  int CurY = -1;
+  bool PendingWrap = false;  // at the last column, the next character would wrap
+  TStyleState Current;
+  size_t SgrEnd = std::string::npos;  // out ends with a mergeable SGR that ends here
+  int Visibility = -1;  // 0 hidden, 1 normal, 2 very visible; -1 not known
+};

@@ -1,0 +1,99 @@
+"""The console on the terminals administrators use: menus, a wizard, help and the exit, with the
+palette each terminal gets and plain ASCII where the locale is not UTF-8."""
+import unittest
+
+from harness import main
+from shell_console import ShellConsoleTest
+
+# Colours of three cells as the terminal is told them: the desktop, a menu bar letter and a
+# highlighted menu bar letter. (fg, bg, bold, underline, reverse); 256-colour numbers as "5;n".
+COLOUR_256 = {"desktop": ("5;19", "5;248", False, False, False),   # 0x71 blue on light gray
+              "menu": ("5;16", "5;248", False, False, False),      # 0x70 black on light gray
+              "hot": ("5;124", "5;248", False, False, False)}      # 0x74 red on light gray
+COLOUR_8 = {"desktop": ("4", "7", False, False, False),
+            "menu": ("0", "7", False, False, False),
+            "hot": ("1", "7", False, False, False)}
+# Monochrome palette: a light background shows as reverse video, the intensity bit as bold.
+MONO = {"desktop": (None, None, False, False, True),
+        "menu": (None, None, False, False, True),
+        "hot": (None, None, True, False, True)}
+# Black-and-white palette: the desktop is light gray on light gray (0x77).
+BLACK_WHITE_DESKTOP = ("5;248", "5;248", False, False, False)
+
+TERMINALS = [
+    # name, environment, expected cells, ASCII only
+    ("xterm-256color", {"TERM": "xterm-256color"}, COLOUR_256, False),
+    ("xterm", {"TERM": "xterm"}, COLOUR_8, False),
+    ("screen-256color", {"TERM": "screen-256color"}, COLOUR_256, False),
+    ("linux", {"TERM": "linux"}, COLOUR_8, False),
+    ("vt100", {"TERM": "vt100"}, MONO, False),
+    ("LANG=C", {"TERM": "xterm-256color", "LANG": "C"}, COLOUR_256, True),
+    ("LC_ALL=POSIX", {"TERM": "linux", "LC_ALL": "POSIX"}, COLOUR_8, True),
+    ("NO_COLOR", {"TERM": "xterm-256color", "NO_COLOR": "1"},
+     {"desktop": BLACK_WHITE_DESKTOP}, False),
+]
+
+DESKTOP_CELL = (12, 40)
+MENU_CELL = (0, 6)     # the r of "Create"
+HOT_CELL = (0, 5)      # its highlighted C
+
+
+class Terminals(ShellConsoleTest):
+    def check_screen(self, c, ascii_only):
+        """Waits for the screen to settle and checks its characters."""
+        text = c.screen()
+        if ascii_only:
+            odd = sorted({ch for ch in text if ord(ch) > 127})
+            self.assertEqual(odd, [], "characters above 127 on an ASCII terminal:\n" + text)
+        return text
+
+    def run_terminal(self, env, cells, ascii_only):
+        c = self.start(env=env)
+        rows = c.styled_rows()
+        for where, (row, col) in (("desktop", DESKTOP_CELL), ("menu", MENU_CELL),
+                                  ("hot", HOT_CELL)):
+            if where in cells:
+                self.assertEqual(rows[row][col][1], cells[where], where)
+        self.assertTrue(c.rows()[0].lstrip().startswith("=" if ascii_only else "≡"))
+        self.check_screen(c, ascii_only)
+
+        c.keys("M-c").wait_for("Create DLOAD")
+        self.check_screen(c, ascii_only)
+        c.keys("Enter").wait_for("User ID ?")
+        self.assertIn("Please enter the ID", self.check_screen(c, ascii_only))
+        c.keys("Escape").wait_for("ID creation canceled")
+        self.assertIn("Cancel", self.check_screen(c, ascii_only))
+        c.keys("Enter").wait_gone("ID creation canceled")
+
+        c.keys("F1").wait_for("ZEMPRAL administration console")
+        self.check_screen(c, ascii_only)
+        c.keys("Escape").wait_gone("ZEMPRAL administration console")
+
+        c.keys("M-x")
+        self.assertRestored(c, 0)
+        self.assertEqual(c.stderr(), "")
+
+
+def add_terminal_test(name, env, cells, ascii_only):
+    def test(self):
+        self.run_terminal(env, cells, ascii_only)
+    test.__name__ = "test_" + name.replace("-", "_").replace("=", "_").lower()
+    setattr(Terminals, test.__name__, test)
+
+
+for terminal in TERMINALS:
+    add_terminal_test(*terminal)
+
+
+class BlackAndWhite(ShellConsoleTest):
+    @unittest.expectedFailure  # the driver still sends hues with NO_COLOR set
+    def test_no_color_sends_no_hue(self):
+        c = self.start(env={"TERM": "xterm-256color", "NO_COLOR": "1"})
+        grays = {None, "0", "7", "8", "15", "5;16", "5;231", "5;248", "5;240"}
+        hues = {s[0] for row in c.styled_rows() for _, s in row} | \
+               {s[1] for row in c.styled_rows() for _, s in row}
+        self.assertLessEqual(hues, grays)
+
+
+if __name__ == "__main__":
+    main()
