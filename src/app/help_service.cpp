@@ -17,7 +17,9 @@ struct InUse {
 };
 }  // namespace
 
-bool HelpInUse() { return helpInUse; }
+bool HelpInUse() {
+  return helpInUse;
+}
 
 KitHelpWindow::KitHelpWindow(std::unique_ptr<THelpFile> helpFile, uint16_t context)
     : TWindow(TRect(0, 0, 52, 14), "Help", wnNoNumber) {
@@ -36,7 +38,8 @@ TPalette KitHelpWindow::GetPalette() const {
 void ServeHelp(TEvent& event) {
   if (helpInUse) return;
   InUse inUse;
-  auto helpFile = std::make_unique<THelpFile>(std::make_unique<TDosStream>(HelpFileName(), stOpenRead));
+  auto helpFile =
+      std::make_unique<THelpFile>(std::make_unique<TDosStream>(HelpFileName(), stOpenRead));
   if (helpFile->GetStream().Status != stOk) {
     helpFile.reset();
     ShowMessage("Cannot open Help File!", "");
