@@ -160,4 +160,23 @@ TEST_F(HelpService, TheStatusLineCaptionZoomsTheHelpWindow) {
   EXPECT_TRUE(c.driver.ScriptDone());
 }
 
+// A screen smaller than the window: it is clipped, and still opens and closes.
+TEST_F(HelpService, AScreenSmallerThanTheWindowClipsIt) {
+  WriteCompiledHelp();
+  HeadlessConsole c(40, 10);
+  c.driver.Key(kbEnter).Key(kbF1).Then([&] {
+    EXPECT_TRUE(HelpInUse());
+    // The window starts at (-6, -2): its text's first row is off the screen, its interior on it.
+    EXPECT_EQ(c.driver.CharAt(10, 5), ' ') << c.driver.Text();
+    EXPECT_EQ(c.driver.AttrAt(10, 5), 0x70);
+  });
+  c.driver.Key(kbEsc).Then([&] {
+    EXPECT_FALSE(HelpInUse());
+    EXPECT_EQ(c.driver.CharAt(10, 5), 0xB0);
+  });
+  c.driver.Key(kbAltX);
+  RunConsole();
+  EXPECT_TRUE(c.driver.ScriptDone());
+}
+
 }  // namespace

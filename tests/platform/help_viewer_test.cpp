@@ -5,6 +5,7 @@
 #include <string>
 
 #include "framework_fixture.h"
+#include "help_bytes.h"
 #include "platform/help/help_compiler.h"
 
 namespace {
@@ -176,6 +177,35 @@ TEST(HelpViewer, EscAndTheCloseBoxEndTheModalWindow) {
   EXPECT_EQ(TProgram::DeskTop->ExecView(b.window), cmCancel);
   EXPECT_TRUE(h.driver.ScriptDone());
   delete b.window;
+}
+
+// Files from other compilers may list references out of order, or let one run over a line end;
+// each is still marked on its own line, clipped at the line's end, and found by the mouse.
+TEST(HelpViewer, ReferencesOutOfOrderOrOverALineEndAreMarkedOnTheirLine) {
+  using namespace helpbytes;
+  const std::string bytes =
+      File(Form::A, {{{1}, TopicA({{false, "ab cd\rxy\r"}}, {{1, 7, 2}, {1, 4, 4}})}});
+  HeadlessApp h;
+  auto* w = new TWindow(TRect(0, 0, 14, 5), "", wnNoNumber);
+  w->Palette = wpGrayWindow;
+  auto* v = new THelpViewer(TRect(2, 1, 12, 4), nullptr, nullptr,
+                            std::make_unique<THelpFile>(std::make_unique<TMemoryStream>(bytes)), 1);
+  w->Insert(v);
+  h.driver.Then([&] {
+    EXPECT_EQ(h.driver.Row(2).substr(2, 6), "ab cd ");
+    const struct {
+      int x, y;
+      uint8_t attr;
+    } cells[] = {{2, 2, 0x70}, {5, 2, 0x7F}, {6, 2, 0x7F}, {7, 2, 0x70},  // "cd", cut at the CR
+                 {2, 3, 0x7E}, {3, 3, 0x7E}, {4, 3, 0x70}};              // "xy", the first ref
+    for (const auto& c : cells) EXPECT_EQ(h.driver.AttrAt(c.x, c.y), c.attr) << c.x << "," << c.y;
+  });
+  h.driver.Click(6, 2).Then([&] { EXPECT_EQ(v->Selected(), 2); });
+  h.driver.Key(kbTab).Then([&] { EXPECT_EQ(v->Selected(), 1); });
+  h.driver.Key(kbEsc);
+  TProgram::DeskTop->ExecView(w);
+  EXPECT_TRUE(h.driver.ScriptDone());
+  delete w;
 }
 
 }  // namespace
