@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Measures zemadm beside Debian's dialog and whiptail in one interleaved run and prints the
-# table of medians and ratios: installs what is missing (the peers included), builds an
-# optimised program directory in build-bench/ and runs bench/term_bench.py.
+# table of medians and ratios: installs what is missing (the peers included), builds the
+# program directory in build-bench/ and runs bench/term_bench.py.
 #   bench/peers.sh [term_bench.py options, e.g. --runs 15 --json out.json]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,5 +16,6 @@ if ((${#missing[@]})); then
   $SUDO apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}" >/dev/null
 fi
-scripts/build.sh build-bench -DCMAKE_BUILD_TYPE=Release -DZEM_TESTS=OFF
+# The build type that ships (RelWithDebInfo, as scripts/run.sh and the package build it).
+scripts/build.sh build-bench -DZEM_TESTS=OFF
 exec python3 bench/term_bench.py --program-dir build-bench/zemadm "$@"

@@ -38,8 +38,7 @@ QUIET_MS = 150
 HERE = os.path.dirname(os.path.abspath(__file__))
 KEYS = {
     "up": b"\x1b[A", "down": b"\x1b[B", "right": b"\x1b[C", "left": b"\x1b[D",
-    "enter": b"\r", "tab": b"\t", "esc": b"\x1b", "f1": b"\x1bOP", "alt-x": b"\x1bx",
-    "alt-c": b"\x1bc", "space": b" ",
+    "enter": b"\r", "tab": b"\t", "esc": b"\x1b", "f1": b"\x1bOP", "space": b" ",
 }
 LIST_ITEMS = 500      # dialog and whiptail checklist entries
 CATALOGUE_FILES = 600  # files in the directory zemadm's toggle list is built from (512 shown)
@@ -158,6 +157,8 @@ def key_bytes(token):
         return KEYS[token]
     if token.startswith("t:"):
         return token[2:].encode()
+    if token.startswith("alt-") and len(token) == 5:
+        return b"\x1b" + token[4:].encode()
     return token.encode()
 
 
@@ -166,7 +167,8 @@ def run_scenario(sc):
     s = Session(sc["argv"], sc.get("cwd"))
     try:
         frame_bytes, _, first_last = s.read_frame()
-        result = {"first_frame_ms": ms(first_last), "frame_bytes": frame_bytes}
+        result = {"first_frame_ms": ms(first_last), "frame_bytes": frame_bytes,
+                  "first_frame_cpu_ms": ms(s.cpu_seconds())}
         for token in sc.get("setup", ()):
             s.send(token)
             s.read_frame()
@@ -277,6 +279,7 @@ def scenarios(zemadm_dir, catalogue_spec, id_dirs):
 MEASURES = [
     ("first full screen after start", "start", "first_frame_ms", "ms",
      "no slower than dialog --msgbox"),
+    ("CPU to the first full screen", "start", "first_frame_cpu_ms", "ms", ""),
     ("bytes of the first screen", "start", "frame_bytes", "B", "whole 80x25 screen"),
     ("bytes per Down, 500-entry list", "list", "bytes_per_key", "B", "about 2 rows"),
     ("time per Down (last byte)", "list", "key_last_ms", "ms", ""),
@@ -288,8 +291,12 @@ MEASURES = [
     ("Esc answered (first byte)", "esc", "key_first_ms", "ms", "within 20 ms"),
     ("file-open dialog, 2,000 files", "files2000",
      {"zemadm": "key_last_ms", "dialog": "first_frame_ms"}, "ms", "under 10 ms"),
+    ("CPU for it", "files2000",
+     {"zemadm": "key_cpu_ms", "dialog": "first_frame_cpu_ms"}, "ms", "under 10 ms"),
     ("file-open dialog, 16,380 files", "files16380",
      {"zemadm": "key_last_ms", "dialog": "first_frame_ms"}, "ms", "under 50 ms"),
+    ("CPU for it", "files16380",
+     {"zemadm": "key_cpu_ms", "dialog": "first_frame_cpu_ms"}, "ms", "under 50 ms"),
     ("CPU while waiting 5 s for a key", "idle", "idle_cpu_ms", "ms", "0"),
     ("peak memory, start", "start", "peak_rss_mib", "MiB", "no more than dialog"),
     ("peak memory, 500-entry list", "list", "peak_rss_mib", "MiB", "no more than dialog"),
@@ -337,7 +344,8 @@ def fmt(value, unit):
 def ratio(a, b):
     if a is None or b is None or b == 0:
         return "-"
-    return "%.2fx" % (a / b)
+    r = a / b
+    return "<0.01x" if r < 0.01 else "%.2fx" % r
 
 
 def main():

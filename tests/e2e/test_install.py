@@ -60,7 +60,8 @@ class Install(ShellConsoleTest):
             self.assertIn(expected, entries, listing)
         fields = run("dpkg-deb", "-f", deb, "Package", "Depends").stdout
         self.assertIn("Package: zemadm", fields)
-        self.assertIn("libncursesw6", fields)
+        self.assertIn("libc6", fields)
+        self.assertRegex(fields, r"libtinfo6|libncursesw6")  # the terminal library
 
         root = self.temp()
         run("dpkg-deb", "-x", deb, root)
