@@ -31,7 +31,8 @@ KitHelpWindow::KitHelpWindow(std::unique_ptr<THelpFile> helpFile, uint16_t conte
 }
 
 TPalette KitHelpWindow::GetPalette() const {
-  // The gray-window colours; the viewer's selected reference repeats the last one.
+  // The gray-window colours 24-31 (viewer text, reference, selected reference in 6-8); 9 and
+  // 10 repeat 31.
   return TPalette("\x18\x19\x1A\x1B\x1C\x1D\x1E\x1F\x1F\x1F", 10);
 }
 
