@@ -1,11 +1,13 @@
 // Bytes the terminal driver sends to a pseudo-terminal (xterm-256color, UTF-8, 80x25) for a
-// full screen, one changed row, one typed character and an unchanged screen.
+// full screen, one changed row, one typed character, an unchanged screen and the redraw after
+// a resize.
 #include <benchmark/benchmark.h>
 #include <poll.h>
 #include <pty.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <csignal>
 #include <cstdlib>
 #include <thread>
 
@@ -155,6 +157,26 @@ void BM_FlushUnchanged(benchmark::State& state) {
   Measure(state, t, before, state.iterations());
 }
 BENCHMARK(BM_FlushUnchanged);
+
+void BM_RedrawAfterResize(benchmark::State& state) {
+  PtyTerminal t;
+  if (!t.Driver) return state.SkipWithError("no terminal");
+  TScreenBuffer s(80, 25);
+  Paint(s, 0);
+  t.Driver->Flush(s);
+  t.Settle();
+  size_t before = t.Bytes;
+  for (auto _ : state) {
+    // The size stays; the driver still forgets what is shown and sends it all once.
+    raise(SIGWINCH);
+    TRawInput in;
+    while (!t.Driver->ReadInput(in, 0) || in.What != TRawInput::Resize) {
+    }
+    t.Driver->Flush(s);
+  }
+  Measure(state, t, before, state.iterations());
+}
+BENCHMARK(BM_RedrawAfterResize);
 
 }  // namespace
 

@@ -17,7 +17,9 @@ struct InUse {
 };
 }  // namespace
 
-bool HelpInUse() { return helpInUse; }
+bool HelpInUse() {
+  return helpInUse;
+}
 
 KitHelpWindow::KitHelpWindow(std::unique_ptr<THelpFile> helpFile, uint16_t context)
     : TWindow(TRect(0, 0, 52, 14), "Help", wnNoNumber) {
@@ -29,14 +31,16 @@ KitHelpWindow::KitHelpWindow(std::unique_ptr<THelpFile> helpFile, uint16_t conte
 }
 
 TPalette KitHelpWindow::GetPalette() const {
-  // The gray-window colours; the viewer's selected reference repeats the last one.
+  // The gray-window colours 24-31 (viewer text, reference, selected reference in 6-8); 9 and
+  // 10 repeat 31.
   return TPalette("\x18\x19\x1A\x1B\x1C\x1D\x1E\x1F\x1F\x1F", 10);
 }
 
 void ServeHelp(TEvent& event) {
   if (helpInUse) return;
   InUse inUse;
-  auto helpFile = std::make_unique<THelpFile>(std::make_unique<TDosStream>(HelpFileName(), stOpenRead));
+  auto helpFile =
+      std::make_unique<THelpFile>(std::make_unique<TDosStream>(HelpFileName(), stOpenRead));
   if (helpFile->GetStream().Status != stOk) {
     helpFile.reset();
     ShowMessage("Cannot open Help File!", "");

@@ -66,8 +66,14 @@ void TInputLine::DeleteSelect() {
 void TInputLine::KeepCursorInView() {
   if (FirstPos > CurPos) FirstPos = CurPos;
   int i = CurPos - Size.x + 2;
-  if (FirstPos < i) FirstPos = i;
+  if (FirstPos < i) FirstPos = std::min(i, CurPos);  // a line too narrow for text still holds it
   if (FirstPos < 0) FirstPos = 0;
+}
+
+void TInputLine::KeepCursorOnText() {
+  // The cursor stays among the characters shown while the mouse scrolls them.
+  const int last = std::min(static_cast<int>(Data.size()), FirstPos + std::max(0, Size.x - 2));
+  CurPos = std::clamp(CurPos, std::min(FirstPos, last), last);
 }
 
 int TInputLine::MousePos(const TEvent& event) const {
@@ -93,6 +99,7 @@ void TInputLine::HandleEvent(TEvent& event) {
       do {
         if (CanScroll(delta)) {
           FirstPos += delta;
+          KeepCursorOnText();
           DrawView();
         }
       } while (MouseEvent(event, evMouseAuto));
@@ -104,6 +111,7 @@ void TInputLine::HandleEvent(TEvent& event) {
         if (event.What == evMouseAuto) {
           int d = MouseDelta(event);
           if (CanScroll(d)) FirstPos += d;
+          KeepCursorOnText();
         }
         CurPos = MousePos(event);
         SelStart = std::min(anchor, CurPos);

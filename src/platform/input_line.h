@@ -31,4 +31,5 @@ class TInputLine : public TView {
   int MouseDelta(const TEvent& event) const;
   void DeleteSelect();
   void KeepCursorInView();
+  void KeepCursorOnText();
 };

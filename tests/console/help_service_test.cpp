@@ -63,7 +63,7 @@ TEST_F(HelpService, F1AtTheTopLevelShowsContextZeroInTheHelpWindow) {
   c.driver.Key(kbEnter).Key(kbF1).Then([&] {
     EXPECT_TRUE(HelpInUse());
     EXPECT_EQ(c.driver.Find(kTitle), (TPoint{36, 5}));
-    EXPECT_EQ(c.driver.CharAt(14, 5), 0xC9);  // active double frame
+    EXPECT_EQ(c.driver.CharAt(14, 5), 0xC9);   // active double frame
     EXPECT_EQ(c.driver.CharAt(65, 18), 0xD9);  // the resize corner
     EXPECT_EQ(c.driver.CharAt(65, 6), 0x1E);   // the vertical bar's up arrow on the frame
     EXPECT_EQ(c.driver.Row(kTextY).substr(kTextX, 38), "Top level help, see creating and More.");
@@ -76,9 +76,8 @@ TEST_F(HelpService, F1AtTheTopLevelShowsContextZeroInTheHelpWindow) {
   // F1 again while help is open changes nothing.
   c.driver.Key(kbF1).Then([&] { EXPECT_EQ(c.driver.Find(kTitle), (TPoint{36, 5})); });
   // Tab, Enter follows "More"; Esc closes the window and one window only was open.
-  c.driver.Key(kbTab).Key(kbEnter).Then([&] {
-    EXPECT_EQ(c.driver.Row(kTextY).substr(kTextX, 6), "More. ");
-  });
+  c.driver.Key(kbTab).Key(kbEnter).Then(
+      [&] { EXPECT_EQ(c.driver.Row(kTextY).substr(kTextX, 6), "More. "); });
   c.driver.Key(kbEsc).Then([&] {
     EXPECT_EQ(c.driver.Find(kTitle).y, -1) << c.driver.Text();
     EXPECT_FALSE(HelpInUse());
@@ -149,13 +148,34 @@ TEST_F(HelpService, TheStatusLineCaptionZoomsTheHelpWindow) {
   WriteCompiledHelp();
   HeadlessConsole c;
   // The caption follows " Alt-X Exit  F1 Help " on the status line.
-  c.driver.Key(kbEnter).Key(kbF1).Then([&] { ASSERT_EQ(c.driver.Find("zemadm 1.0"), (TPoint{22, 24})); });
+  c.driver.Key(kbEnter).Key(kbF1).Then([&] {
+    ASSERT_EQ(c.driver.Find("zemadm 1.0"), (TPoint{22, 24}));
+  });
   c.driver.Click(24, 24);
   c.driver.Then([&] {
     EXPECT_EQ(c.driver.CharAt(0, 0), 0xC9) << c.driver.Text();  // the whole screen
     EXPECT_EQ(c.driver.Row(1).substr(2, 14), "Top level help");
   });
   c.driver.Key(kbEsc).Key(kbAltX);
+  RunConsole();
+  EXPECT_TRUE(c.driver.ScriptDone());
+}
+
+// A screen smaller than the window: it is clipped, and still opens and closes.
+TEST_F(HelpService, AScreenSmallerThanTheWindowClipsIt) {
+  WriteCompiledHelp();
+  HeadlessConsole c(40, 10);
+  c.driver.Key(kbEnter).Key(kbF1).Then([&] {
+    EXPECT_TRUE(HelpInUse());
+    // The window starts at (-6, -2): its text's first row is off the screen, its interior on it.
+    EXPECT_EQ(c.driver.CharAt(10, 5), ' ') << c.driver.Text();
+    EXPECT_EQ(c.driver.AttrAt(10, 5), 0x70);
+  });
+  c.driver.Key(kbEsc).Then([&] {
+    EXPECT_FALSE(HelpInUse());
+    EXPECT_EQ(c.driver.CharAt(10, 5), 0xB0);
+  });
+  c.driver.Key(kbAltX);
   RunConsole();
   EXPECT_TRUE(c.driver.ScriptDone());
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "framework_fixture.h"
+#include "help_bytes.h"
 #include "platform/help/help_compiler.h"
 
 namespace {
@@ -68,9 +69,9 @@ TEST(HelpViewer, LaysOutAtItsWidthAndAgainWhenTheWidthChanges) {
   const struct {
     int x, y;
     uint8_t attr;
-  } cells20[] = {{3, 0, 0x70}, {4, 0, 0x7E}, {12, 0, 0x7E}, {13, 0, 0x70},  // quick fox, selected
-                 {4, 2, 0x7F}, {7, 2, 0x7F},  {8, 2, 0x70},                   // Beta
-                 {7, 3, 0x7F}, {11, 3, 0x7F}, {12, 3, 0x70}};                 // Alpha
+  } cells20[] = {{3, 0, 0x70}, {4, 0, 0x7E},  {12, 0, 0x7E}, {13, 0, 0x70},  // quick fox, selected
+                 {4, 2, 0x7F}, {7, 2, 0x7F},  {8, 2, 0x70},                  // Beta
+                 {7, 3, 0x7F}, {11, 3, 0x7F}, {12, 3, 0x70}};                // Alpha
   for (const auto& c : cells20) EXPECT_EQ(b.Attr(h, c.x, c.y), c.attr) << c.x << "," << c.y;
 
   b.window->GrowTo(34, 7);  // the viewer becomes 30 wide
@@ -99,8 +100,8 @@ TEST(HelpViewer, TabAndShiftTabWrapAndScrollTheSelectionIntoView) {
   const struct {
     uint16_t key;
     int selected, deltaY;
-  } steps[] = {{kbTab, 2, 1}, {kbTab, 3, 2}, {kbTab, 1, 0}, {kbShiftTab, 3, 2},
-               {kbShiftTab, 2, 2}, {kbShiftTab, 1, 0}};
+  } steps[] = {{kbTab, 2, 1},      {kbTab, 3, 2},      {kbTab, 1, 0},
+               {kbShiftTab, 3, 2}, {kbShiftTab, 2, 2}, {kbShiftTab, 1, 0}};
   for (const auto& s : steps) {
     b.Key(s.key);
     EXPECT_EQ(b.viewer->Selected(), s.selected);
@@ -111,6 +112,19 @@ TEST(HelpViewer, TabAndShiftTabWrapAndScrollTheSelectionIntoView) {
   EXPECT_EQ(b.viewer->Delta.y, 1);
   b.Key(kbCtrlPgDn);
   EXPECT_EQ(b.viewer->Delta.y, 2);
+  // The wheel scrolls three lines a notch, held to the range.
+  const struct {
+    int8_t notch;
+    int deltaY;
+  } wheel[] = {{-1, 0}, {1, 2}};
+  for (const auto& w : wheel) {
+    TEvent e;
+    e.What = evMouseWheel;
+    e.Mouse.Wheel = w.notch;
+    e.Mouse.Where = {5, 3};
+    b.window->HandleEvent(e);
+    EXPECT_EQ(b.viewer->Delta.y, w.deltaY);
+  }
 }
 
 TEST(HelpViewer, EnterFollowsTheSelectedReferenceFromTheTopOfTheNewTopic) {
@@ -157,9 +171,8 @@ TEST(HelpViewer, MousePressSelectsAndDoubleClickFollows) {
     EXPECT_EQ(h.driver.AttrAt(6, 2), 0x7F);  // quick fox no longer selected
   });
   h.driver.Click(2, 3).Then([&] { EXPECT_EQ(b.viewer->Selected(), 2); });  // plain text
-  h.driver.DoubleClick(10, 5).Then([&] {
-    EXPECT_NE(h.driver.Row(2).find("Alpha text"), std::string::npos) << h.driver.Text();
-  });
+  h.driver.DoubleClick(10, 5).Then(
+      [&] { EXPECT_NE(h.driver.Row(2).find("Alpha text"), std::string::npos) << h.driver.Text(); });
   h.driver.Key(kbEsc);
   EXPECT_EQ(TProgram::DeskTop->ExecView(b.window), cmCancel);
   EXPECT_TRUE(h.driver.ScriptDone());
@@ -176,6 +189,35 @@ TEST(HelpViewer, EscAndTheCloseBoxEndTheModalWindow) {
   EXPECT_EQ(TProgram::DeskTop->ExecView(b.window), cmCancel);
   EXPECT_TRUE(h.driver.ScriptDone());
   delete b.window;
+}
+
+// Files from other compilers may list references out of order, or let one run over a line end;
+// each is still marked on its own line, clipped at the line's end, and found by the mouse.
+TEST(HelpViewer, ReferencesOutOfOrderOrOverALineEndAreMarkedOnTheirLine) {
+  using namespace helpbytes;
+  const std::string bytes =
+      File(Form::A, {{{1}, TopicA({{false, "ab cd\rxy\r"}}, {{1, 7, 2}, {1, 4, 4}})}});
+  HeadlessApp h;
+  auto* w = new TWindow(TRect(0, 0, 14, 5), "", wnNoNumber);
+  w->Palette = wpGrayWindow;
+  auto* v = new THelpViewer(TRect(2, 1, 12, 4), nullptr, nullptr,
+                            std::make_unique<THelpFile>(std::make_unique<TMemoryStream>(bytes)), 1);
+  w->Insert(v);
+  h.driver.Then([&] {
+    EXPECT_EQ(h.driver.Row(2).substr(2, 6), "ab cd ");
+    const struct {
+      int x, y;
+      uint8_t attr;
+    } cells[] = {{2, 2, 0x70}, {5, 2, 0x7F}, {6, 2, 0x7F}, {7, 2, 0x70},  // "cd", cut at the CR
+                 {2, 3, 0x7E}, {3, 3, 0x7E}, {4, 3, 0x70}};               // "xy", the first ref
+    for (const auto& c : cells) EXPECT_EQ(h.driver.AttrAt(c.x, c.y), c.attr) << c.x << "," << c.y;
+  });
+  h.driver.Click(6, 2).Then([&] { EXPECT_EQ(v->Selected(), 2); });
+  h.driver.Key(kbTab).Then([&] { EXPECT_EQ(v->Selected(), 1); });
+  h.driver.Key(kbEsc);
+  TProgram::DeskTop->ExecView(w);
+  EXPECT_TRUE(h.driver.ScriptDone());
+  delete w;
 }
 
 }  // namespace

@@ -142,3 +142,36 @@ TEST(InputLine, DataRecordIsALengthByteAndTheText) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(InputLine, AnyKeysKeepItsPositionsInRange) {
+  const uint16_t keys[] = {kbLeft,  kbRight, kbHome, kbEnd,  kbBack, kbDel,  kbIns,
+                           kbCtrlY, 0x1E61,  0x3920, 0x0081, 0x1312, 0x2004, 0x1F13};
+  uint32_t seed = 7;
+  for (int width : {1, 2, 3, 6}) {
+    for (int maxLen : {0, 1, 5, 12}) {
+      SCOPED_TRACE(std::to_string(width) + " wide, at most " + std::to_string(maxLen));
+      InputLineRun r("ab", width, maxLen);
+      for (int i = 0; i < 300; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        r.h.driver.Key(keys[(seed >> 16) % (sizeof keys / sizeof keys[0])]);
+        if (i % 50 == 0) r.h.driver.DoubleClick(1 + width / 2, 2);
+      }
+      r.h.driver.Then([&] {
+        TInputLine& l = *r.line;
+        int len = static_cast<int>(l.Data.size());
+        EXPECT_LE(len, std::max(maxLen, 2));  // the initial text may exceed a tiny maximum
+        EXPECT_GE(l.CurPos, 0);
+        EXPECT_LE(l.CurPos, len);
+        EXPECT_GE(l.FirstPos, 0);
+        EXPECT_LE(l.FirstPos, l.CurPos);
+        EXPECT_LE(l.SelStart, l.SelEnd);
+        EXPECT_LE(l.SelEnd, len);
+      });
+      r.Run();
+    }
+  }
+}
+
+}  // namespace

@@ -269,3 +269,53 @@ TEST(ListBox, DataIsTheFocusedIndex) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ListViewer, AnyInputKeepsTheFocusInRangeAndInView) {
+  const uint16_t keys[] = {kbUp,  kbDown,     kbPgUp,     kbPgDn, kbHome,
+                           kbEnd, kbCtrlPgUp, kbCtrlPgDn, kbSpace};
+  uint32_t seed = 11;
+  for (int rows : {1, 2, 5}) {
+    for (int n : {0, 1, 7, 40}) {
+      SCOPED_TRACE(std::to_string(rows) + " rows, " + std::to_string(n) + " items");
+      HeadlessApp h;
+      TDialog d(TRect(0, 0, 30, 10), "");
+      auto* bar = new TScrollBar(TRect(20, 1, 21, 1 + rows));
+      d.Insert(bar);
+      auto* list = new TListBox(TRect(2, 1, 20, 1 + rows), 1, bar);
+      TCollection items(10, 10);
+      for (int i = 0; i < n; ++i) items.Insert(std::to_string(i));
+      list->NewList(&items);
+      d.Insert(list);
+      for (int i = 0; i < 300; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        uint32_t r = (seed >> 16) % 12;
+        if (r < 9)
+          h.driver.Key(keys[r]);
+        else if (r == 9)
+          h.driver.Wheel(5, 2, (seed & 0x100) ? 1 : -1);
+        else if (r == 10)
+          h.driver.Click(5, 2 + static_cast<int>((seed >> 8) % 6));
+        else
+          h.driver.Click(20, (seed & 0x100) ? 2 : 1 + rows);
+      }
+      h.driver.Then([&] {
+        EXPECT_GE(list->Focused, 0);
+        EXPECT_LE(list->Focused, std::max(0, n - 1));
+        EXPECT_GE(list->TopItem, 0);
+        if (n > 0) {
+          EXPECT_LE(list->TopItem, list->Focused);
+          EXPECT_LT(list->Focused, list->TopItem + rows);
+          EXPECT_EQ(bar->Value, list->Focused);
+        }
+      });
+      h.driver.Key(kbEsc);
+      TProgram::DeskTop->ExecView(&d);
+      d.Remove(list);
+      delete list;  // the collection stays with this test
+    }
+  }
+}
+
+}  // namespace

@@ -10,10 +10,13 @@ THelpViewer::THelpViewer(const TRect& bounds, TScrollBar* hScrollBar, TScrollBar
     : TScroller(bounds, hScrollBar, vScrollBar), hFile_(std::move(helpFile)) {
   Options |= ofSelectable;
   GrowMode = gfGrowHiX | gfGrowHiY;
+  EventMask |= evMouseWheel;
   SwitchToTopic(context);
 }
 
-TPalette THelpViewer::GetPalette() const { return TPalette("\x06\x07\x08", 3); }
+TPalette THelpViewer::GetPalette() const {
+  return TPalette("\x06\x07\x08", 3);
+}
 
 void THelpViewer::SwitchToTopic(uint16_t context) {
   topic_ = hFile_ ? hFile_->GetTopic(context) : THelpTopic::NoHelpTopic();
@@ -162,6 +165,11 @@ void THelpViewer::HandleEvent(TEvent& event) {
       ClearEvent(event);
       break;
     }
+    case evMouseWheel:
+      // Three lines a notch, as lists scroll; the bar keeps Delta in range.
+      ScrollTo(Delta.x, Delta.y + (event.Mouse.Wheel < 0 ? -3 : 3));
+      ClearEvent(event);
+      break;
     default:
       break;
   }
