@@ -85,6 +85,20 @@ for terminal in TERMINALS:
     add_terminal_test(*terminal)
 
 
+class NoUsableTerminal(ShellConsoleTest):
+    def test_without_a_terminal_or_with_an_unknown_one_ends_with_status_1(self):
+        # Piped: no terminal at all.
+        c = self.start(ready="", dismiss_start=False, before="exec </dev/null;")
+        self.assertEqual(c.exit_status(), 1)
+        self.assertIn("must be a terminal", c.stderr())
+        self.assertEqual(sorted(c.listing()), ["DLOADS/", "USERIDS/", "zemadm", "zemadm.hlp"])
+        # A terminal type terminfo does not know.
+        c = self.start(ready="", dismiss_start=False, env={"TERM": "no-such-terminal"})
+        self.assertEqual(c.exit_status(), 1)
+        self.assertIn("no-such-terminal", c.stderr())
+        self.assertEqual(c.flags()["alternate_on"], "0")
+
+
 class BlackAndWhite(ShellConsoleTest):
     @unittest.expectedFailure  # the driver still sends hues with NO_COLOR set
     def test_no_color_sends_no_hue(self):
