@@ -6,9 +6,7 @@ void FramedButton::Draw() {
   // The face goes on rows 1 and 2; the frame then overwrites the face's shadow row.
   ++Origin.y;
   --Size.y;
-  ++drawOrigin_.y;
   DrawState(false);
-  --drawOrigin_.y;
   ++Size.y;
   --Origin.y;
 
