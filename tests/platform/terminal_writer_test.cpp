@@ -248,6 +248,19 @@ TEST(TerminalWriter, RepeatsLongRunsWhenTheTerminalCan) {
   EXPECT_EQ(out.find('b'), std::string::npos) << testing::PrintToString(out);
 }
 
+TEST(TerminalWriter, DirectColourTerminalKeepsToTheSixteenColours) {
+  TTermCaps caps = Xterm(1 << 24);
+  caps.Setaf =
+      "\x1b[%?%p1%{8}%<%t3%p1%d%e%p1%{16}%<%t9%p1%{8}%-%d%e38:2::%p1%{65536}%/%d:%p1%{256}%/"
+      "%{255}%&%d:%p1%{255}%&%d%;m";
+  TTerminalWriter w(caps);
+  TScreenBuffer s(1, 1);
+  s.At(0, 0) = {'Y', 0x1E};  // yellow on blue
+  std::string out;
+  w.Flush(s, 0, 0, TCursorShape::Hidden, out);
+  EXPECT_NE(out.find("\x1b[0;93;44mY"), std::string::npos) << testing::PrintToString(out);
+}
+
 TEST(TerminalWriter, MonochromeAttributes) {
   TTerminalWriter w(Xterm(0));
   TScreenBuffer s(8, 1);

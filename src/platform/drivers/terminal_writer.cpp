@@ -121,8 +121,10 @@ TTerminalWriter::TTerminalWriter(TTermCaps caps) : Caps(std::move(caps)) {
       g = GlyphAscii(static_cast<uint8_t>(c));
     }
   }
+  // A direct-colour terminal takes numbers from 16 up as RGB values: keep to the sixteen.
+  const int palette = Caps.Colors > 256 ? 16 : Caps.Colors;
   for (int a = 0; a < 256; ++a) {
-    TTermStyle s = MapAttribute(static_cast<uint8_t>(a), Caps.Colors);
+    TTermStyle s = MapAttribute(static_cast<uint8_t>(a), palette);
     BlankAttr[a] = s.Blank;
     s.Blank = false;
     Styles[a] = s;

@@ -14,16 +14,16 @@
 // The terminal's control strings, already stripped of padding. Parameterised ones are
 // terminfo strings formatted with tparm; an empty string means the terminal lacks it.
 struct TTermCaps {
-  int Colors = 0;     // as the driver reports it (0: none)
-  bool Utf8 = false;  // UTF-8 glyphs; else the ASCII look-alikes
-  bool AutoMargin = false;     // am: writing the last column moves to the next row
-  bool WrapPending = false;    // xenl: ...only when the next character comes
+  int Colors = 0;                       // as the driver reports it (0: none)
+  bool Utf8 = false;                    // UTF-8 glyphs; else the ASCII look-alikes
+  bool AutoMargin = false;              // am: writing the last column moves to the next row
+  bool WrapPending = false;             // xenl: ...only when the next character comes
   std::string Cup, Cuf, Cub, Cuu, Cud;  // parameterised moves
   std::string Cuf1, Cub1, Cuu1, Cud1, Cr, Home, Clear;
   std::string Sgr0, Bold, Rev, Smul;
   std::string Setaf, Setab;  // parameterised
   std::string Civis, Cnorm, Cvvis;
-  std::string Rep;    // parameterised: character %p1, count %p2
+  std::string Rep;         // parameterised: character %p1, count %p2
   std::string Rmam, Smam;  // auto margin off and on again, for the bottom right cell
 
   // The strings of the terminal set up with setupterm().
@@ -67,14 +67,14 @@ class TTerminalWriter {
   size_t RewriteCost(int y, int from, int to) const;
 
   TTermCaps Caps;
-  std::array<std::string, 256> Glyphs;      // CP437 code -> bytes
-  std::array<TTermStyle, 256> Styles;       // attribute byte -> style (Blank cleared)
-  std::array<bool, 256> BlankAttr{};        // attribute shows nothing but a blank
+  std::array<std::string, 256> Glyphs;     // CP437 code -> bytes
+  std::array<TTermStyle, 256> Styles;      // attribute byte -> style (Blank cleared)
+  std::array<bool, 256> BlankAttr{};       // attribute shows nothing but a blank
   std::array<std::string, 256> FgStrings;  // colour -> setaf, filled on use
   std::array<std::string, 256> BgStrings;
   std::string RepPrefix;  // Rep after its leading %p1%c, when it has that form
 
-  bool Known = false;        // Shown is what the terminal shows
+  bool Known = false;  // Shown is what the terminal shows
   std::vector<TCell> Shown;
   int Width = 0;
   int Height = 0;
@@ -83,5 +83,5 @@ class TTerminalWriter {
   bool PendingWrap = false;  // at the last column, the next character would wrap
   TStyleState Current;
   size_t SgrEnd = std::string::npos;  // out ends with a mergeable SGR that ends here
-  int Visibility = -1;  // 0 hidden, 1 normal, 2 very visible; -1 not known
+  int Visibility = -1;                // 0 hidden, 1 normal, 2 very visible; -1 not known
 };
