@@ -146,6 +146,9 @@ void TGroup::ChangeBounds(const TRect& bounds) {
     for (TView* p : std::vector<TView*>(order_)) {
       TRect r;
       p->CalcBounds(r, d);
+      // Centred views stay centred in the new size.
+      if (p->Options & ofCenterX) r.Move((Size.x - r.Width()) / 2 - r.a.x, 0);
+      if (p->Options & ofCenterY) r.Move(0, (Size.y - r.Height()) / 2 - r.a.y);
       p->ChangeBounds(r);
     }
   }

@@ -177,6 +177,8 @@ void TView::CalcBounds(TRect& bounds, TPoint delta) {
   if (GrowMode & gfGrowHiX) grow(bounds.b.x, sx, delta.x);
   if (GrowMode & gfGrowLoY) grow(bounds.a.y, sy, delta.y);
   if (GrowMode & gfGrowHiY) grow(bounds.b.y, sy, delta.y);
+  // A view that does not grow keeps its size: a terminal made smaller for a while only clips it.
+  if (!(GrowMode & gfGrowAll)) return;
   TPoint mn, mx;
   SizeLimits(mn, mx);
   bounds.b.x = bounds.a.x + std::clamp(bounds.b.x - bounds.a.x, mn.x, std::max(mn.x, mx.x));

@@ -213,7 +213,6 @@ class Resizing(ShellConsoleTest):
         self.assertRestored(c, 0)
         self.assertEqual(os.listdir(os.path.join(c.dir, "USERIDS")), [])
 
-    @unittest.expectedFailure  # a terminal smaller than a dialog shrinks the dialog for good
     def test_dialog_whole_again_after_terminal_shrank_below_it(self):
         c = self.start()
         c.keys("M-c").wait_for("Create DLOAD").keys("Enter").wait_for("User ID ?")

@@ -123,6 +123,20 @@ TEST(ViewTree, GetColorGivesTheErrorAttribute) {
   TProgram::DeskTop->Remove(&v);
 }
 
+TEST(ViewTree, ADialogSurvivesATerminalSmallerThanItAndStaysCentred) {
+  HeadlessApp h;
+  TDialog d(TRect(0, 0, 30, 9), "SAVE ?");
+  d.Options |= ofCentered;
+  h.driver.Resize(20, 5).Resize(80, 25).Then([&] {
+    EXPECT_EQ(d.Size, (TPoint{30, 9}));
+    EXPECT_EQ(d.Origin, (TPoint{25, 7}));
+    EXPECT_EQ(h.driver.Find("SAVE ?").y, 8);
+  });
+  h.driver.Resize(200, 60).Then([&] { EXPECT_EQ(d.Origin, (TPoint{85, 24})); });
+  h.driver.Key(kbEsc);
+  EXPECT_EQ(TProgram::DeskTop->ExecView(&d), cmCancel);
+}
+
 TEST(ViewTree, ScriptRunningOutInsideAModalLoopFailsLoudly) {
   HeadlessApp h;
   TDialog d(TRect(0, 0, 30, 9), "X");
