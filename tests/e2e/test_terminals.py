@@ -17,8 +17,9 @@ COLOUR_8 = {"desktop": ("4", "7", False, False, False),
 MONO = {"desktop": (None, None, False, False, True),
         "menu": (None, None, False, False, True),
         "hot": (None, None, True, False, True)}
-# Black-and-white palette: the desktop is light gray on light gray (0x77).
-BLACK_WHITE_DESKTOP = ("5;248", "5;248", False, False, False)
+# Black-and-white palette with NO_COLOR: no hues; the desktop (0x77, a light background)
+# shows in reverse video as a monochrome screen shows it.
+BLACK_WHITE_DESKTOP = (None, None, False, False, True)
 
 TERMINALS = [
     # name, environment, expected cells, ASCII only
@@ -100,7 +101,6 @@ class NoUsableTerminal(ShellConsoleTest):
 
 
 class BlackAndWhite(ShellConsoleTest):
-    @unittest.expectedFailure  # the driver still sends hues with NO_COLOR set
     def test_no_color_sends_no_hue(self):
         c = self.start(env={"TERM": "xterm-256color", "NO_COLOR": "1"})
         grays = {None, "0", "7", "8", "15", "5;16", "5;231", "5;248", "5;240"}

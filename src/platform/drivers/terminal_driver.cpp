@@ -157,7 +157,10 @@ bool TTerminalDriver::Open() {
 
   int colors = tigetnum(const_cast<char*>("colors"));
   ColorCount = colors > 1 && !Cap("setaf").empty() && !Cap("setab").empty() ? colors : 0;
-  Writer = std::make_unique<TTerminalWriter>(TTermCaps::FromTerminfo(ColorCount, Utf8));
+  // NO_COLOR: no hues at all; attributes show as a monochrome screen shows them.
+  const char* noColor = getenv("NO_COLOR");
+  const int shownColors = noColor && *noColor ? 0 : ColorCount;
+  Writer = std::make_unique<TTerminalWriter>(TTermCaps::FromTerminfo(shownColors, Utf8));
 
   Decoder = TKeyDecoder(Utf8);
   std::string_view name(term);
