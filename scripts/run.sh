@@ -5,7 +5,4 @@ cd "$(dirname "$0")/.."
 scripts/deps.sh
 scripts/build.sh build -DZEM_TESTS=OFF
 cd build/zemadm
-if [ -x ./zemadm ]; then
-  exec ./zemadm
-fi
-echo "program directory laid out in $(pwd); the console itself is not built yet"
+exec ./zemadm
