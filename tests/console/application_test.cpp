@@ -39,6 +39,22 @@ TEST(Application, AltXInsideADialogDoesNothing) {
   EXPECT_TRUE(c.driver.ScriptDone());
 }
 
+TEST(Application, StatusLineShowsTheCaptionDisabledAndActsOnClicks) {
+  HeadlessConsole c;
+  c.driver.Key(kbEnter).Then([&] {
+    int caption = c.driver.Find("zemadm 1.0").x;
+    ASSERT_GT(caption, 0);
+    EXPECT_EQ(c.driver.AttrAt(caption, 24), 0x76);  // cmZoom is disabled: the disabled colour
+    EXPECT_EQ(c.driver.AttrAt(1, 24), 0x74);        // "Alt-X" highlighted
+    EXPECT_EQ(c.driver.AttrAt(7, 24), 0x70);
+    EXPECT_EQ(c.driver.AttrAt(caption, 24), c.driver.AttrAt(caption + 5, 24));
+  });
+  c.driver.Click(60, 24);  // on the disabled caption: nothing
+  c.driver.Click(3, 24);   // on "Alt-X Exit": the program ends
+  RunConsole();
+  EXPECT_TRUE(c.driver.ScriptDone());
+}
+
 TEST(Application, AltCOpensCreateWithItsItemsAndSeparator) {
   HeadlessConsole c;
   c.driver.Key(kbEnter).Key(kbAltC).Then([&] {
