@@ -67,21 +67,6 @@ class CatalogueTest : public TempTree {
     EmptyCatalogue();
     TempTree::TearDown();
   }
-  // A file of `size` bytes (sparse) last written at the given local time.
-  void MakeStamped(const std::string& rel, int64_t size, int year, int month, int day, int hour,
-                   int min) {
-    MakeFile(rel);
-    ASSERT_EQ(truncate(Native(rel).c_str(), size), 0);
-    std::tm tm{};
-    tm.tm_year = year - 1900;
-    tm.tm_mon = month - 1;
-    tm.tm_mday = day;
-    tm.tm_hour = hour;
-    tm.tm_min = min;
-    tm.tm_isdst = -1;
-    timeval tv[2] = {{mktime(&tm), 0}, {mktime(&tm), 0}};
-    ASSERT_EQ(utimes(Native(rel).c_str(), tv), 0);
-  }
   // Entries as lines, marked ones prefixed with "*".
   static std::vector<std::string> Lines() {
     std::vector<std::string> v;

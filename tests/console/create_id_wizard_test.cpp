@@ -9,7 +9,7 @@
 #include "app/home_dir.h"
 #include "clientid/id_file.h"
 #include "dialog_fixture.h"
-#include "dos/temp_tree.h"
+#include "id_home.h"
 #include "wizard_script.h"
 
 namespace {
@@ -25,20 +25,8 @@ const char* const kSave = "SAVE ?";
 const char* const kCancel = " Cancel ";
 const uint16_t kClear = kbCtrlY;  // empties an input line
 
-// Home D:\ on a temp tree with USERIDS; the one record starts empty.
-class CreateIdWizardTest : public TempTree {
+class CreateIdWizardTest : public IdHome {
  protected:
-  void SetUp() override {
-    TempTree::SetUp();
-    ResetClientId();
-    SetHomeDir("D:\\");
-    MakeDir("USERIDS");
-  }
-  void TearDown() override {
-    ResetClientId();
-    HomeDir.clear();
-    TempTree::TearDown();
-  }
   void Run(const std::vector<WizardStep>& steps) {
     QueueSteps(h.driver, steps);
     CreateIdWizard();

@@ -36,20 +36,6 @@ class DloadFile : public TempTree {
     HomeDir.clear();
     TempTree::TearDown();
   }
-  void MakeStamped(const std::string& rel, int64_t size, int year, int month, int day, int hour,
-                   int min) {
-    MakeFile(rel);
-    ASSERT_EQ(truncate(Native(rel).c_str(), size), 0);
-    std::tm tm{};
-    tm.tm_year = year - 1900;
-    tm.tm_mon = month - 1;
-    tm.tm_mday = day;
-    tm.tm_hour = hour;
-    tm.tm_min = min;
-    tm.tm_isdst = -1;
-    timeval tv[2] = {{mktime(&tm), 0}, {mktime(&tm), 0}};
-    ASSERT_EQ(utimes(Native(rel).c_str(), tv), 0);
-  }
   static void Mark(int i) { Catalogue.Entries[i]->Mark = SelectionMark; }
 };
 

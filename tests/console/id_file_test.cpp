@@ -6,25 +6,11 @@
 
 #include "app/home_dir.h"
 #include "dos/run_error.h"
-#include "dos/temp_tree.h"
+#include "id_home.h"
 
 namespace {
 
-// Home directory D:\ on a temp tree with USERIDS, and a fresh record.
-class IdFile : public TempTree {
- protected:
-  void SetUp() override {
-    TempTree::SetUp();
-    ResetClientId();
-    SetHomeDir("D:\\");
-    MakeDir("USERIDS");
-  }
-  void TearDown() override {
-    ResetClientId();
-    HomeDir.clear();
-    TempTree::TearDown();
-  }
-};
+class IdFile : public IdHome {};
 
 std::string Crlf(std::initializer_list<const char*> lines) {
   std::string s;

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -29,6 +31,21 @@ class TempTree : public ::testing::Test {
 
   std::string Native(const std::string& rel) const { return root_ + "/" + rel; }
   void MakeDir(const std::string& rel) const { std::filesystem::create_directories(Native(rel)); }
+  // A file of `size` bytes (sparse) last written at the given local time.
+  void MakeStamped(const std::string& rel, int64_t size, int year, int month, int day, int hour,
+                   int min) const {
+    MakeFile(rel);
+    ASSERT_EQ(truncate(Native(rel).c_str(), size), 0);
+    std::tm tm{};
+    tm.tm_year = year - 1900;
+    tm.tm_mon = month - 1;
+    tm.tm_mday = day;
+    tm.tm_hour = hour;
+    tm.tm_min = min;
+    tm.tm_isdst = -1;
+    timeval tv[2] = {{mktime(&tm), 0}, {mktime(&tm), 0}};
+    ASSERT_EQ(utimes(Native(rel).c_str(), tv), 0);
+  }
   void MakeFile(const std::string& rel, const std::string& bytes = "") const {
     std::ofstream(Native(rel), std::ios::binary) << bytes;
   }
