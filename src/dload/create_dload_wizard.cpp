@@ -33,7 +33,7 @@ void AskName() {
   }
 }
 
-// Something matches the specification at all, files or subdirectories.
+// Something matches the directory specification at all, files or subdirectories.
 bool AnythingMatches(const std::string& spec) {
   dos::SearchRec rec;
   dos::FindFirst(spec, dos::Directory, rec);

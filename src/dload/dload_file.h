@@ -7,7 +7,7 @@
 
 struct DownloadDefinition {
   std::string DloadName;      // 1 to 8 digits and capital letters
-  std::string DirectorySpec;  // the specification the catalogue was built from
+  std::string DirectorySpec;  // the directory specification the catalogue was built from
   std::string SourceDirectory;
   std::string DestinationDirectory;
   bool CreateDirectory = false;  // create the destination on the client

@@ -80,7 +80,7 @@ std::string Crlf(std::initializer_list<const char*> lines) {
   return s;
 }
 
-// Through the name and the specification to the first toggle pass.
+// Through the name and the directory specification to the first toggle pass.
 const std::vector<WizardStep> kToFiles = {{kName, "tools"}, {kSpec, "d:\\src\\*.*"}};
 
 std::vector<WizardStep> Join(std::vector<WizardStep> a, std::initializer_list<WizardStep> b) {
