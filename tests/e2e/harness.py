@@ -22,18 +22,7 @@ class Console:
 
     def __init__(self, width=80, height=25, env=None, with_help=True, setup=None,
                  dismiss_start=True):
-        Console.counter += 1
-        self.session = "z%d_%d" % (os.getpid(), Console.counter)
-        self.dir = tempfile.mkdtemp(prefix="zemadm-e2e-")
-        shutil.copy(BINARY, os.path.join(self.dir, "zemadm"))
-        os.mkdir(os.path.join(self.dir, "USERIDS"))
-        os.mkdir(os.path.join(self.dir, "DLOADS"))
-        if with_help and HELP_FILE and os.path.exists(HELP_FILE):
-            shutil.copy(HELP_FILE, os.path.join(self.dir, "zemadm.hlp"))
-        if setup:
-            setup(self.dir)
-        self.status_file = os.path.join(self.dir, ".exit")
-        self.stderr_file = os.path.join(self.dir, ".stderr")
+        self.lay_out("z", with_help, setup)
         environment = {"TERM": "xterm-256color", "LANG": "C.UTF-8"}
         environment.update(env or {})
         exports = " ".join("%s=%s" % (k, v) for k, v in environment.items())
@@ -45,6 +34,30 @@ class Console:
         self.wait_for("Quit")
         if dismiss_start:
             self.wait_for("Start Message").keys("Enter").wait_gone("Start Message")
+
+    def lay_out(self, prefix, with_help, setup):
+        """A fresh program directory: the binary, USERIDS/, DLOADS/ and the help file."""
+        Console.counter += 1
+        self.session = "%s%d_%d" % (prefix, os.getpid(), Console.counter)
+        self.dir = tempfile.mkdtemp(prefix="zemadm-e2e-")
+        shutil.copy(BINARY, os.path.join(self.dir, "zemadm"))
+        os.mkdir(os.path.join(self.dir, "USERIDS"))
+        os.mkdir(os.path.join(self.dir, "DLOADS"))
+        if with_help and HELP_FILE and os.path.exists(HELP_FILE):
+            shutil.copy(HELP_FILE, os.path.join(self.dir, "zemadm.hlp"))
+        if setup:
+            setup(self.dir)
+        self.status_file = os.path.join(self.dir, ".exit")
+        self.stderr_file = os.path.join(self.dir, ".stderr")
+
+    def wait_for_file(self, relative, timeout=5.0):
+        path = os.path.join(self.dir, relative)
+        end = time.time() + timeout
+        while time.time() < end:
+            if os.path.exists(path):
+                return
+            time.sleep(0.05)
+        raise AssertionError("%s was not written" % path)
 
     def keys(self, *keys, delay=0.08):
         for k in keys:
@@ -108,6 +121,17 @@ class ConsoleTest(unittest.TestCase):
         c = Console(**kwargs)
         self.addCleanup(c.close)
         return c
+
+    def answer(self, c, shown, typed=None, key="Enter", same_next=False):
+        """Answers the dialog showing `shown`; the next one may show the same text."""
+        c.wait_for(shown)
+        if typed:
+            c.type(typed)
+        c.keys(key)
+        if same_next:
+            time.sleep(0.3)
+        else:
+            c.wait_gone(shown)
 
 
 def main():

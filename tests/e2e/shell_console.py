@@ -4,12 +4,10 @@ modes recorded before and after the program, and with the colours of the screen 
 import os
 import re
 import shlex
-import shutil
 import signal
-import tempfile
 import time
 
-from harness import BINARY, HELP_FILE, Console, ConsoleTest, tmux
+from harness import Console, ConsoleTest, tmux
 
 # tmux format flags of a terminal that a full-screen program has given back.
 RESTORED_FLAGS = {"alternate_on": "0", "cursor_flag": "1", "keypad_cursor_flag": "0",
@@ -22,19 +20,8 @@ class ShellConsole(Console):
     # runs the console of another program directory.
     def __init__(self, width=80, height=25, env=None, with_help=True, setup=None,
                  dismiss_start=True, before="", runner="", ready="Quit", program="./zemadm"):
-        Console.counter += 1
-        self.session = "s%d_%d" % (os.getpid(), Console.counter)
-        self.dir = tempfile.mkdtemp(prefix="zemadm-e2e-")
+        self.lay_out("s", with_help, setup)
         os.chmod(self.dir, 0o755)  # another user may have to run the program from here
-        shutil.copy(BINARY, os.path.join(self.dir, "zemadm"))
-        os.mkdir(os.path.join(self.dir, "USERIDS"))
-        os.mkdir(os.path.join(self.dir, "DLOADS"))
-        if with_help and HELP_FILE and os.path.exists(HELP_FILE):
-            shutil.copy(HELP_FILE, os.path.join(self.dir, "zemadm.hlp"))
-        if setup:
-            setup(self.dir)
-        self.status_file = os.path.join(self.dir, ".exit")
-        self.stderr_file = os.path.join(self.dir, ".stderr")
         environment = {"TERM": "xterm-256color", "LANG": "C.UTF-8"}
         environment.update(env or {})
         exports = " ".join("%s=%s" % (k, shlex.quote(v)) for k, v in environment.items())

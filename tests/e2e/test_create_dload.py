@@ -18,27 +18,7 @@ def make_sources(directory):
         os.utime(path, (t, t))
 
 
-def wait_for_file(path, timeout=5.0):
-    end = time.time() + timeout
-    while time.time() < end:
-        if os.path.exists(path):
-            return
-        time.sleep(0.05)
-    raise AssertionError("%s was not written" % path)
-
-
 class CreateDload(ConsoleTest):
-    def answer(self, c, title, text=None, key="Enter", same_next=False):
-        """Answers the dialog titled title; the next one may carry the same title."""
-        c.wait_for(title)
-        if text:
-            c.type(text)
-        c.keys(key)
-        if same_next:
-            time.sleep(0.3)
-        else:
-            c.wait_gone(title)
-
     def test_whole_wizard_writes_the_dload_file(self):
         c = self.start(setup=make_sources)
         spec = "c:" + os.path.join(c.dir, "src").replace("/", "\\") + "\\*.*"
@@ -55,7 +35,7 @@ class CreateDload(ConsoleTest):
         self.answer(c, "DISTRIBUTION Directory", "c:\\apps\\tools")
         self.answer(c, "Destination directory ?")
         self.answer(c, "SAVE ?")
-        wait_for_file(os.path.join(c.dir, "DLOADS", "TOOLS.DLD"))
+        c.wait_for_file(os.path.join("DLOADS", "TOOLS.DLD"))
         self.assertEqual(c.file("DLOADS/TOOLS.DLD"), b"".join(l + b"\r\n" for l in [
             b"*******  ZEMPRAL Down LOAD file for TOOLS *******",
             b"original selected directory = " + spec.encode(),

@@ -1,31 +1,10 @@
 """Creating a client ID from the menu writes its ID file."""
 import os
-import time
 
 from harness import ConsoleTest, main
 
 
-def wait_for_file(path, timeout=5.0):
-    end = time.time() + timeout
-    while time.time() < end:
-        if os.path.exists(path):
-            return
-        time.sleep(0.05)
-    raise AssertionError("%s was not written" % path)
-
-
 class CreateId(ConsoleTest):
-    def answer(self, c, title, text=None, key="Enter", same_next=False):
-        """Answers the dialog titled title; the next one may carry the same title."""
-        c.wait_for(title)
-        if text:
-            c.type(text)
-        c.keys(key)
-        if same_next:
-            time.sleep(0.3)
-        else:
-            c.wait_gone(title)
-
     def test_whole_wizard_writes_the_id_file(self):
         c = self.start()
         c.keys("M-c").wait_for("Create ID").keys("Enter")
@@ -42,8 +21,7 @@ class CreateId(ConsoleTest):
         self.answer(c, "DLOAD name(s) ?")
         self.answer(c, "SHELLed Command ?")
         self.answer(c, "SAVE ?")
-        path = os.path.join(c.dir, "USERIDS", "CLIENT7.ID")
-        wait_for_file(path)
+        c.wait_for_file(os.path.join("USERIDS", "CLIENT7.ID"))
         self.assertEqual(c.file("USERIDS/CLIENT7.ID"), b"".join(l + b"\r\n" for l in [
             b"******* ZEMPRAL IDentification file for CLIENT7 ******",
             b"*** log file name ***",

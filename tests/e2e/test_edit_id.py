@@ -18,17 +18,6 @@ def put_id_file(directory):
 
 
 class EditId(ConsoleTest):
-    def answer(self, c, text, typed=None, key="Enter", same_next=False):
-        """Answers the dialog showing text; the next one may show the same text."""
-        c.wait_for(text)
-        if typed:
-            c.type(typed)
-        c.keys(key)
-        if same_next:
-            time.sleep(0.3)
-        else:
-            c.wait_gone(text)
-
     def wait_for_bytes(self, c, relative, changed_from, timeout=5.0):
         end = time.time() + timeout
         while time.time() < end:
