@@ -39,22 +39,38 @@ void AppendToCurrentSubMenu(TMenuItem* item) {
 
 }  // namespace
 
-void MarkerQuit() { markerTrace = cmQuit; }
-void MarkerMenu() { markerTrace = cmMenu; }
-void MarkerClose() { markerTrace = cmClose; }
-void MarkerZoom() { markerTrace = cmZoom; }
-void MarkerResize() { markerTrace = cmResize; }
-void MarkerNext() { markerTrace = cmNext; }
-void MarkerPrev() { markerTrace = cmPrev; }
-void MarkerHelp() { markerTrace = cmHelp; }
+void MarkerQuit() {
+  markerTrace = cmQuit;
+}
+void MarkerMenu() {
+  markerTrace = cmMenu;
+}
+void MarkerClose() {
+  markerTrace = cmClose;
+}
+void MarkerZoom() {
+  markerTrace = cmZoom;
+}
+void MarkerResize() {
+  markerTrace = cmResize;
+}
+void MarkerNext() {
+  markerTrace = cmNext;
+}
+void MarkerPrev() {
+  markerTrace = cmPrev;
+}
+void MarkerHelp() {
+  markerTrace = cmHelp;
+}
 
 uint16_t MarkerCommand(MenuProc proc) {
   static const struct {
     MenuProc proc;
     uint16_t command;
-  } kMarkers[] = {{MarkerQuit, cmQuit},     {MarkerMenu, cmMenu}, {MarkerClose, cmClose},
-                  {MarkerZoom, cmZoom},     {MarkerResize, cmResize}, {MarkerNext, cmNext},
-                  {MarkerPrev, cmPrev},     {MarkerHelp, cmHelp}};
+  } kMarkers[] = {{MarkerQuit, cmQuit}, {MarkerMenu, cmMenu},     {MarkerClose, cmClose},
+                  {MarkerZoom, cmZoom}, {MarkerResize, cmResize}, {MarkerNext, cmNext},
+                  {MarkerPrev, cmPrev}, {MarkerHelp, cmHelp}};
   for (const auto& m : kMarkers)
     if (m.proc == proc) return m.command;
   return 0;
@@ -76,7 +92,8 @@ void AddSubMenu(const std::string& name) {
   s.SubMenuLast = nullptr;
 }
 
-void AddMenuItem(const std::string& name, const std::string& param, uint16_t keyCode, MenuProc proc) {
+void AddMenuItem(const std::string& name, const std::string& param, uint16_t keyCode,
+                 MenuProc proc) {
   uint16_t n = ++State().EntryCounter;
   auto* item = new TMenuItem;
   item->Name = name;
@@ -127,4 +144,6 @@ void ResetRegistry() {
   s.StatusFirst = s.StatusLast = nullptr;
 }
 
-const RegistryState& Registry() { return State(); }
+const RegistryState& Registry() {
+  return State();
+}

@@ -29,7 +29,8 @@ class CommandBinding {
 };
 
 void AddSubMenu(const std::string& name);
-void AddMenuItem(const std::string& name, const std::string& param, uint16_t keyCode, MenuProc proc);
+void AddMenuItem(const std::string& name, const std::string& param, uint16_t keyCode,
+                 MenuProc proc);
 void AddMenuLine();
 void AddStatusItem(const std::string& text, uint16_t keyCode, MenuProc proc);
 uint16_t MarkerCommand(MenuProc proc);

@@ -37,7 +37,9 @@ void DeclareMenus() {
                 MarkerZoom);
 }
 
-void RunConsole() { RunConsoleAt(HomeDirOf(dos::GetProgramPath())); }
+void RunConsole() {
+  RunConsoleAt(HomeDirOf(dos::GetProgramPath()));
+}
 
 void RunConsoleAt(const std::string& homeDir) {
   InitKit();

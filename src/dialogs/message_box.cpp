@@ -14,7 +14,8 @@ struct MessageDialog : TDialog {
     Insert(new TStaticText(TRect(1, 2, l.Width - 1, l.Height - 1), l.DisplayText));
   }
   void AddButton(int left, const char* caption, uint16_t command, uint8_t flags) {
-    Insert(new FramedButton(TRect(left, Size.y - 4, left + 10, Size.y - 1), caption, command, flags));
+    Insert(
+        new FramedButton(TRect(left, Size.y - 4, left + 10, Size.y - 1), caption, command, flags));
   }
 };
 

@@ -10,8 +10,8 @@
 namespace {
 
 struct PromptLayout {
-  int width;       // 0: as the message needs
-  int maxLen;      // characters the input line takes
+  int width;   // 0: as the message needs
+  int maxLen;  // characters the input line takes
   int inputLeft, inputRight;
   int okLeft, secondLeft;  // -1: centred pair
 };
@@ -43,7 +43,8 @@ std::string RunPrompt(const std::string& message, const std::string& initial,
 }  // namespace
 
 std::string PromptName(const std::string& message, const std::string& initial,
-                       const std::string& title, const std::string& label, const std::string& mode) {
+                       const std::string& title, const std::string& label,
+                       const std::string& mode) {
   return RunPrompt(message, initial, title, label, mode == "c" ? "~C~ancel" : "~C~ont",
                    PromptLayout{0, 8, 10, 20, -1, -1});
 }

@@ -34,7 +34,7 @@ char GetAltChar(uint16_t keyCode) {
 }
 
 uint16_t CtrlToArrow(uint16_t keyCode) {
-  static const uint16_t kArrows[] = {kbLeft, kbRight, kbUp, kbDown, kbHome, kbEnd,
+  static const uint16_t kArrows[] = {kbLeft, kbRight, kbUp,   kbDown, kbHome, kbEnd,
                                      kbDel,  kbIns,   kbPgUp, kbPgDn, kbBack};
   static const uint8_t kCtrl[] = {0x13, 0x04, 0x05, 0x18, 0x01, 0x06, 0x07, 0x16, 0x12, 0x03, 0x08};
   uint8_t ch = static_cast<uint8_t>(keyCode & 0xFF);
@@ -44,9 +44,11 @@ uint16_t CtrlToArrow(uint16_t keyCode) {
 }
 
 uint8_t ScanCodeOf(char c) {
-  static const char* const kRows[] = {"1234567890-=", "qwertyuiop[]", "asdfghjkl;'`", "\\zxcvbnm,./"};
+  static const char* const kRows[] = {"1234567890-=", "qwertyuiop[]", "asdfghjkl;'`",
+                                      "\\zxcvbnm,./"};
   static const uint8_t kStart[] = {0x02, 0x10, 0x1E, 0x2B};
-  static const char* const kShifted[] = {"!@#$%^&*()_+", "QWERTYUIOP{}", "ASDFGHJKL:\"~", "|ZXCVBNM<>?"};
+  static const char* const kShifted[] = {"!@#$%^&*()_+", "QWERTYUIOP{}", "ASDFGHJKL:\"~",
+                                         "|ZXCVBNM<>?"};
   if (c == ' ') return 0x39;
   for (int r = 0; r < 4; ++r) {
     const char* p = std::strchr(kRows[r], c);

@@ -37,7 +37,7 @@ enum : uint8_t { mbLeftButton = 0x01, mbRightButton = 0x02, mbMiddleButton = 0x0
 struct MouseEventType {
   uint8_t Buttons = 0;
   bool Double = false;
-  TPoint Where;    // global screen cell
+  TPoint Where;      // global screen cell
   int8_t Wheel = 0;  // evMouseWheel: -1 up, +1 down
 };
 
@@ -62,23 +62,78 @@ struct TEvent {
 // Key codes: scan code * 0x100 + character.
 enum : uint16_t {
   kbNoKey = 0x0000,
-  kbEnter = 0x1C0D, kbEsc = 0x011B, kbTab = 0x0F09, kbShiftTab = 0x0F00, kbBack = 0x0E08,
-  kbDel = 0x5300, kbIns = 0x5200, kbHome = 0x4700, kbEnd = 0x4F00, kbPgUp = 0x4900,
-  kbPgDn = 0x5100, kbUp = 0x4800, kbDown = 0x5000, kbLeft = 0x4B00, kbRight = 0x4D00,
-  kbCtrlEnter = 0x1C0A, kbCtrlBack = 0x0E7F, kbCtrlLeft = 0x7300, kbCtrlRight = 0x7400,
-  kbCtrlHome = 0x7700, kbCtrlEnd = 0x7500, kbCtrlPgUp = 0x8400, kbCtrlPgDn = 0x7600,
-  kbAltSpace = 0x0200, kbSpace = 0x3920,
-  kbF1 = 0x3B00, kbF2 = 0x3C00, kbF3 = 0x3D00, kbF4 = 0x3E00, kbF5 = 0x3F00, kbF6 = 0x4000,
-  kbF7 = 0x4100, kbF8 = 0x4200, kbF9 = 0x4300, kbF10 = 0x4400,
-  kbShiftF1 = 0x5400, kbShiftF6 = 0x5900, kbCtrlF1 = 0x5E00, kbCtrlF5 = 0x6200,
-  kbAltF1 = 0x6800, kbAltF3 = 0x6A00,
-  kbAltA = 0x1E00, kbAltB = 0x3000, kbAltC = 0x2E00, kbAltD = 0x2000, kbAltE = 0x1200,
-  kbAltF = 0x2100, kbAltG = 0x2200, kbAltH = 0x2300, kbAltI = 0x1700, kbAltJ = 0x2400,
-  kbAltK = 0x2500, kbAltL = 0x2600, kbAltM = 0x3200, kbAltN = 0x3100, kbAltO = 0x1800,
-  kbAltP = 0x1900, kbAltQ = 0x1000, kbAltR = 0x1300, kbAltS = 0x1F00, kbAltT = 0x1400,
-  kbAltU = 0x1600, kbAltV = 0x2F00, kbAltW = 0x1100, kbAltX = 0x2D00, kbAltY = 0x1500,
+  kbEnter = 0x1C0D,
+  kbEsc = 0x011B,
+  kbTab = 0x0F09,
+  kbShiftTab = 0x0F00,
+  kbBack = 0x0E08,
+  kbDel = 0x5300,
+  kbIns = 0x5200,
+  kbHome = 0x4700,
+  kbEnd = 0x4F00,
+  kbPgUp = 0x4900,
+  kbPgDn = 0x5100,
+  kbUp = 0x4800,
+  kbDown = 0x5000,
+  kbLeft = 0x4B00,
+  kbRight = 0x4D00,
+  kbCtrlEnter = 0x1C0A,
+  kbCtrlBack = 0x0E7F,
+  kbCtrlLeft = 0x7300,
+  kbCtrlRight = 0x7400,
+  kbCtrlHome = 0x7700,
+  kbCtrlEnd = 0x7500,
+  kbCtrlPgUp = 0x8400,
+  kbCtrlPgDn = 0x7600,
+  kbAltSpace = 0x0200,
+  kbSpace = 0x3920,
+  kbF1 = 0x3B00,
+  kbF2 = 0x3C00,
+  kbF3 = 0x3D00,
+  kbF4 = 0x3E00,
+  kbF5 = 0x3F00,
+  kbF6 = 0x4000,
+  kbF7 = 0x4100,
+  kbF8 = 0x4200,
+  kbF9 = 0x4300,
+  kbF10 = 0x4400,
+  kbShiftF1 = 0x5400,
+  kbShiftF6 = 0x5900,
+  kbCtrlF1 = 0x5E00,
+  kbCtrlF5 = 0x6200,
+  kbAltF1 = 0x6800,
+  kbAltF3 = 0x6A00,
+  kbAltA = 0x1E00,
+  kbAltB = 0x3000,
+  kbAltC = 0x2E00,
+  kbAltD = 0x2000,
+  kbAltE = 0x1200,
+  kbAltF = 0x2100,
+  kbAltG = 0x2200,
+  kbAltH = 0x2300,
+  kbAltI = 0x1700,
+  kbAltJ = 0x2400,
+  kbAltK = 0x2500,
+  kbAltL = 0x2600,
+  kbAltM = 0x3200,
+  kbAltN = 0x3100,
+  kbAltO = 0x1800,
+  kbAltP = 0x1900,
+  kbAltQ = 0x1000,
+  kbAltR = 0x1300,
+  kbAltS = 0x1F00,
+  kbAltT = 0x1400,
+  kbAltU = 0x1600,
+  kbAltV = 0x2F00,
+  kbAltW = 0x1100,
+  kbAltX = 0x2D00,
+  kbAltY = 0x1500,
   kbAltZ = 0x2C00,
-  kbAlt1 = 0x7800, kbAlt9 = 0x8000, kbAlt0 = 0x8100, kbAltMinus = 0x8200, kbAltEqual = 0x8300,
+  kbAlt1 = 0x7800,
+  kbAlt9 = 0x8000,
+  kbAlt0 = 0x8100,
+  kbAltMinus = 0x8200,
+  kbAltEqual = 0x8300,
 };
 
 // Ctrl letters carry only their character byte in dialog code.
@@ -92,7 +147,9 @@ char GetAltChar(uint16_t keyCode);
 // ^A Home, ^F End, ^G Del, ^V Ins, ^R PgUp, ^C PgDn, ^H Backspace).
 uint16_t CtrlToArrow(uint16_t keyCode);
 // Upper case for ASCII letters only.
-inline char UpCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+inline char UpCase(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+}
 
 // The scan code for a character typed on a PC keyboard (letters, digits, punctuation), 0 if none.
 uint8_t ScanCodeOf(char c);

@@ -62,12 +62,14 @@ void TGroup::DrawSubView(TView* p) {
   if ((p->State & sfShadow) && (ShadowSize.x > 0 || ShadowSize.y > 0) && drawTarget_) {
     // The rectangle shifted by the shadow size, less the view itself: only the attribute changes.
     TRect s(p->drawOrigin_.x + ShadowSize.x, p->drawOrigin_.y + ShadowSize.y,
-            p->drawOrigin_.x + p->Size.x + ShadowSize.x, p->drawOrigin_.y + p->Size.y + ShadowSize.y);
+            p->drawOrigin_.x + p->Size.x + ShadowSize.x,
+            p->drawOrigin_.y + p->Size.y + ShadowSize.y);
     TRect self(p->drawOrigin_, p->drawOrigin_ + p->Size);
     s.Intersect(drawClip_);
     for (int y = s.a.y; y < s.b.y; ++y)
       for (int x = s.a.x; x < s.b.x; ++x)
-        if (!self.Contains({x, y}) && drawTarget_->Contains(x, y)) drawTarget_->At(x, y).Attr = ShadowAttr;
+        if (!self.Contains({x, y}) && drawTarget_->Contains(x, y))
+          drawTarget_->At(x, y).Attr = ShadowAttr;
   }
 }
 
@@ -158,7 +160,8 @@ void TGroup::ChangeBounds(const TRect& bounds) {
 void TGroup::SetState(uint16_t state, bool enable) {
   TView::SetState(state, enable);
   if (state & (sfActive | sfDragging)) {
-    for (TView* p : std::vector<TView*>(order_)) p->SetState(state & (sfActive | sfDragging), enable);
+    for (TView* p : std::vector<TView*>(order_))
+      p->SetState(state & (sfActive | sfDragging), enable);
   }
   if ((state & sfFocused) && Current) Current->SetState(sfFocused, enable);
 }
@@ -248,12 +251,13 @@ void TGroup::SetCurrent(TView* p, uint8_t mode) {
 }
 
 TView* TGroup::FirstMatch(uint16_t state, uint16_t options) const {
-  return FirstThat([&](TView* v) {
-    return (v->State & state) == state && (v->Options & options) == options;
-  });
+  return FirstThat(
+      [&](TView* v) { return (v->State & state) == state && (v->Options & options) == options; });
 }
 
-void TGroup::ResetCurrent() { SetCurrent(FirstMatch(sfVisible, ofSelectable), normalSelect); }
+void TGroup::ResetCurrent() {
+  SetCurrent(FirstMatch(sfVisible, ofSelectable), normalSelect);
+}
 
 TView* TGroup::FindNext(bool forwards) const {
   if (order_.empty()) return nullptr;

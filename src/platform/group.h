@@ -56,7 +56,7 @@ class TGroup : public TView {
   const std::vector<TView*>& SubViews() const { return order_; }
   TView* First() const { return order_.empty() ? nullptr : order_.back(); }  // front-most
   bool Has(const TView* p) const;
-  void ForEach(const std::function<void(TView*)>& f);  // front to back
+  void ForEach(const std::function<void(TView*)>& f);            // front to back
   TView* FirstThat(const std::function<bool(TView*)>& f) const;  // front to back
   void MoveToFront(TView* p);
   void PlaceInFrontOf(TView* p, TView* target);  // p directly in front of target

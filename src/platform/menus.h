@@ -27,7 +27,8 @@ struct TMenu {
 
 TMenuItem* NewItem(std::string name, std::string param, uint16_t keyCode, uint16_t command,
                    uint16_t helpCtx, TMenuItem* next = nullptr);
-TMenuItem* NewSubMenu(std::string name, uint16_t helpCtx, TMenu* subMenu, TMenuItem* next = nullptr);
+TMenuItem* NewSubMenu(std::string name, uint16_t helpCtx, TMenu* subMenu,
+                      TMenuItem* next = nullptr);
 TMenuItem* NewLine(TMenuItem* next = nullptr);
 TMenu* NewMenu(TMenuItem* items);
 // Frees a menu with all its items and submenus.
@@ -93,7 +94,8 @@ struct TStatusDef {
 
 TStatusItem* NewStatusKey(std::string text, uint16_t keyCode, uint16_t command,
                           TStatusItem* next = nullptr);
-TStatusDef* NewStatusDef(uint16_t min, uint16_t max, TStatusItem* items, TStatusDef* next = nullptr);
+TStatusDef* NewStatusDef(uint16_t min, uint16_t max, TStatusItem* items,
+                         TStatusDef* next = nullptr);
 
 class TStatusLine : public TView {
  public:

@@ -75,12 +75,14 @@ TDeskTop* TProgram::InitDeskTop(TRect r) {
 TStatusLine* TProgram::InitStatusLine(TRect r) {
   r.a.y = r.b.y - 1;
   return new TStatusLine(
-      r, NewStatusDef(0, 0xFFFF,
-                      NewStatusKey("~Alt-X~ Exit", kbAltX, cmQuit,
-                                   NewStatusKey("", kbF10, cmMenu,
-                                                NewStatusKey("", kbAltF3, cmClose,
-                                                             NewStatusKey("", kbF5, cmZoom,
-                                                                          NewStatusKey("", kbCtrlF5, cmResize)))))));
+      r, NewStatusDef(
+             0, 0xFFFF,
+             NewStatusKey(
+                 "~Alt-X~ Exit", kbAltX, cmQuit,
+                 NewStatusKey("", kbF10, cmMenu,
+                              NewStatusKey("", kbAltF3, cmClose,
+                                           NewStatusKey("", kbF5, cmZoom,
+                                                        NewStatusKey("", kbCtrlF5, cmResize)))))));
 }
 
 TMenuBar* TProgram::InitMenuBar(TRect r) {
@@ -127,15 +129,17 @@ TProgram::~TProgram() {
 
 TPalette TProgram::GetPalette() const {
   static const unsigned char kColor[] = {
-      0x71, 0x70, 0x78, 0x74, 0x20, 0x28, 0x24, 0x17, 0x1F, 0x1A, 0x31, 0x31, 0x1E, 0x71, 0x1F,
-      0x37, 0x3F, 0x3A, 0x13, 0x13, 0x3E, 0x21, 0x3F, 0x70, 0x7F, 0x7A, 0x13, 0x13, 0x70, 0x7F,
-      0x7E, 0x70, 0x7F, 0x7A, 0x13, 0x13, 0x70, 0x70, 0x7F, 0x7E, 0x20, 0x2B, 0x2F, 0x78, 0x2E,
-      0x70, 0x30, 0x3F, 0x3E, 0x1F, 0x2F, 0x1A, 0x20, 0x72, 0x31, 0x31, 0x30, 0x2F, 0x3E, 0x31,
-      0x13, 0x38, 0x00};
+      0x71, 0x70, 0x78, 0x74, 0x20, 0x28, 0x24, 0x17, 0x1F, 0x1A, 0x31, 0x31, 0x1E,
+      0x71, 0x1F, 0x37, 0x3F, 0x3A, 0x13, 0x13, 0x3E, 0x21, 0x3F, 0x70, 0x7F, 0x7A,
+      0x13, 0x13, 0x70, 0x7F, 0x7E, 0x70, 0x7F, 0x7A, 0x13, 0x13, 0x70, 0x70, 0x7F,
+      0x7E, 0x20, 0x2B, 0x2F, 0x78, 0x2E, 0x70, 0x30, 0x3F, 0x3E, 0x1F, 0x2F, 0x1A,
+      0x20, 0x72, 0x31, 0x31, 0x30, 0x2F, 0x3E, 0x31, 0x13, 0x38, 0x00};
   return TPalette(reinterpret_cast<const char*>(kColor), sizeof(kColor));
 }
 
-void TProgram::PutEvent(const TEvent& event) { pending_ = event; }
+void TProgram::PutEvent(const TEvent& event) {
+  pending_ = event;
+}
 
 void TProgram::Idle() {
   if (StatusLine) StatusLine->Update();
@@ -177,8 +181,8 @@ void TProgram::PlaceCursor() {
     for (TView* p = v->Owner; p; p = p->Owner)
       if (!p->MouseInView(g)) shown = false;
     if (shown && TScreen::Buffer.Contains(g.x, g.y)) {
-      TScreen::Driver->SetCursor(g.x, g.y,
-                                 (v->State & sfCursorIns) ? TCursorShape::Block : TCursorShape::Underline);
+      TScreen::Driver->SetCursor(
+          g.x, g.y, (v->State & sfCursorIns) ? TCursorShape::Block : TCursorShape::Underline);
       return;
     }
   }
@@ -277,9 +281,9 @@ void TProgram::GetEvent(TEvent& event) {
     }
   }
   if (StatusLine) {
-    if ((event.What & evKeyDown) ||
-        ((event.What & evMouseDown) &&
-         FirstThat([&](TView* v) { return v->ContainsMouse(event); }) == StatusLine))
+    if ((event.What & evKeyDown) || ((event.What & evMouseDown) && FirstThat([&](TView* v) {
+                                                                     return v->ContainsMouse(event);
+                                                                   }) == StatusLine))
       StatusLine->HandleEvent(event);
   }
 }
@@ -300,7 +304,9 @@ void TProgram::HandleEvent(TEvent& event) {
   }
 }
 
-void TProgram::Run() { Execute(); }
+void TProgram::Run() {
+  Execute();
+}
 
 TView* TProgram::ValidView(TView* p) {
   if (!p) return nullptr;

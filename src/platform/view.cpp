@@ -196,8 +196,12 @@ void TView::Locate(TRect bounds) {
   }
 }
 
-void TView::GrowTo(int x, int y) { Locate(TRect(Origin.x, Origin.y, Origin.x + x, Origin.y + y)); }
-void TView::MoveTo(int x, int y) { Locate(TRect(x, y, x + Size.x, y + Size.y)); }
+void TView::GrowTo(int x, int y) {
+  Locate(TRect(Origin.x, Origin.y, Origin.x + x, Origin.y + y));
+}
+void TView::MoveTo(int x, int y) {
+  Locate(TRect(x, y, x + Size.x, y + Size.y));
+}
 
 TPoint TView::MakeGlobal(TPoint p) const {
   for (const TView* v = this; v; v = v->Owner) p = p + v->Origin;
@@ -209,7 +213,9 @@ TPoint TView::MakeLocal(TPoint p) const {
   return p;
 }
 
-bool TView::MouseInView(TPoint mouse) const { return GetExtent().Contains(MakeLocal(mouse)); }
+bool TView::MouseInView(TPoint mouse) const {
+  return GetExtent().Contains(MakeLocal(mouse));
+}
 
 bool TView::ContainsMouse(const TEvent& event) const {
   return (State & sfVisible) && MouseInView(event.Mouse.Where);
@@ -246,13 +252,27 @@ void TView::DragView(TEvent& event, uint8_t mode, TRect limits, TPoint minSize, 
       bool grow = (mode & dmDragGrow) && !(mode & dmDragMove);
       TPoint& t = grow ? s : p;
       switch (CtrlToArrow(event.KeyDown.KeyCode)) {
-        case kbLeft: --t.x; break;
-        case kbRight: ++t.x; break;
-        case kbUp: --t.y; break;
-        case kbDown: ++t.y; break;
-        case kbEnter: SetState(sfDragging, false); return;
-        case kbEsc: Locate(saved); SetState(sfDragging, false); return;
-        default: continue;
+        case kbLeft:
+          --t.x;
+          break;
+        case kbRight:
+          ++t.x;
+          break;
+        case kbUp:
+          --t.y;
+          break;
+        case kbDown:
+          ++t.y;
+          break;
+        case kbEnter:
+          SetState(sfDragging, false);
+          return;
+        case kbEsc:
+          Locate(saved);
+          SetState(sfDragging, false);
+          return;
+        default:
+          continue;
       }
       moveGrow(p, s);
     }
@@ -353,7 +373,9 @@ void TView::SetCursor(int x, int y) {
   RedrawPending = true;
 }
 
-uint16_t TView::Execute() { return cmCancel; }
+uint16_t TView::Execute() {
+  return cmCancel;
+}
 
 void TView::EndModal(uint16_t command) {
   TView* p = TopView();
@@ -372,7 +394,9 @@ TView* TView::TopView() {
   return p;
 }
 
-uint16_t TView::GetHelpCtx() { return (State & sfDragging) ? uint16_t{hcDragging} : HelpCtx; }
+uint16_t TView::GetHelpCtx() {
+  return (State & sfDragging) ? uint16_t{hcDragging} : HelpCtx;
+}
 
 void TView::EnableCommand(uint16_t command) {
   if (!CurCommandSet.Has(command)) CommandSetChanged = true;

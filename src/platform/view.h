@@ -16,22 +16,49 @@ class TGroup;
 using TPalette = std::string;
 
 enum : uint16_t {
-  sfVisible = 0x001, sfCursorVis = 0x002, sfCursorIns = 0x004, sfShadow = 0x008,
-  sfActive = 0x010, sfSelected = 0x020, sfFocused = 0x040, sfDragging = 0x080,
-  sfDisabled = 0x100, sfModal = 0x200, sfDefault = 0x400, sfExposed = 0x800,
+  sfVisible = 0x001,
+  sfCursorVis = 0x002,
+  sfCursorIns = 0x004,
+  sfShadow = 0x008,
+  sfActive = 0x010,
+  sfSelected = 0x020,
+  sfFocused = 0x040,
+  sfDragging = 0x080,
+  sfDisabled = 0x100,
+  sfModal = 0x200,
+  sfDefault = 0x400,
+  sfExposed = 0x800,
 };
 enum : uint16_t {
-  ofSelectable = 0x001, ofTopSelect = 0x002, ofFirstClick = 0x004, ofFramed = 0x008,
-  ofPreProcess = 0x010, ofPostProcess = 0x020, ofBuffered = 0x040, ofTileable = 0x080,
-  ofCenterX = 0x100, ofCenterY = 0x200, ofCentered = 0x300, ofValidate = 0x400,
+  ofSelectable = 0x001,
+  ofTopSelect = 0x002,
+  ofFirstClick = 0x004,
+  ofFramed = 0x008,
+  ofPreProcess = 0x010,
+  ofPostProcess = 0x020,
+  ofBuffered = 0x040,
+  ofTileable = 0x080,
+  ofCenterX = 0x100,
+  ofCenterY = 0x200,
+  ofCentered = 0x300,
+  ofValidate = 0x400,
 };
 enum : uint8_t {
-  gfGrowLoX = 0x01, gfGrowLoY = 0x02, gfGrowHiX = 0x04, gfGrowHiY = 0x08, gfGrowAll = 0x0F,
+  gfGrowLoX = 0x01,
+  gfGrowLoY = 0x02,
+  gfGrowHiX = 0x04,
+  gfGrowHiY = 0x08,
+  gfGrowAll = 0x0F,
   gfGrowRel = 0x10,
 };
 enum : uint8_t {
-  dmDragMove = 0x01, dmDragGrow = 0x02, dmLimitLoX = 0x10, dmLimitLoY = 0x20, dmLimitHiX = 0x40,
-  dmLimitHiY = 0x80, dmLimitAll = 0xF0,
+  dmDragMove = 0x01,
+  dmDragGrow = 0x02,
+  dmLimitLoX = 0x10,
+  dmLimitLoY = 0x20,
+  dmLimitHiX = 0x40,
+  dmLimitHiY = 0x80,
+  dmLimitAll = 0xF0,
 };
 enum : uint16_t { hcNoContext = 0, hcDragging = 1 };
 constexpr uint8_t ErrorAttr = 0xCF;
@@ -54,7 +81,7 @@ class TView {
   void WriteStr(int x, int y, std::string_view s, uint8_t color);
   void WriteChar(int x, int y, char c, uint8_t color, int count);
   virtual TPalette GetPalette() const { return {}; }
-  uint8_t GetColor(uint8_t color) const;      // one palette index
+  uint8_t GetColor(uint8_t color) const;        // one palette index
   uint16_t GetColor(uint16_t colorPair) const;  // two indexes: low and high byte
 
   // Events.

@@ -5,7 +5,8 @@
 #include "platform/drivers/memory_driver.h"
 
 struct HeadlessConsole {
-  explicit HeadlessConsole(int cols = 80, int rows = 25, int colors = 256) : driver(cols, rows, colors) {
+  explicit HeadlessConsole(int cols = 80, int rows = 25, int colors = 256)
+      : driver(cols, rows, colors) {
     TScreen::Init(&driver);
   }
   ~HeadlessConsole() { TScreen::Driver = nullptr; }

@@ -6,7 +6,8 @@
 #include "platform/drivers/memory_driver.h"
 
 struct HeadlessKit {
-  explicit HeadlessKit(int cols = 80, int rows = 25, int colors = 256) : driver(cols, rows, colors) {
+  explicit HeadlessKit(int cols = 80, int rows = 25, int colors = 256)
+      : driver(cols, rows, colors) {
     TScreen::Init(&driver);
     ChoosePalette(ScreenMode);
     app = std::make_unique<KitApplication>();

@@ -10,17 +10,22 @@
 namespace {
 
 // Screen position of a dialog-local cell for a dialog of w x h centred on the 80x23 desktop.
-TPoint At(int w, int h, int x, int y) { return {(80 - w) / 2 + x, 1 + (23 - h) / 2 + y}; }
+TPoint At(int w, int h, int x, int y) {
+  return {(80 - w) / 2 + x, 1 + (23 - h) / 2 + y};
+}
 
-std::string Cells(const TMemoryDriver& d, TPoint p, int n) { return d.Row(p.y).substr(p.x, n); }
+std::string Cells(const TMemoryDriver& d, TPoint p, int n) {
+  return d.Row(p.y).substr(p.x, n);
+}
 
 TEST(MessageBox, WorkedExampleLayout) {
   HeadlessKit h;
   // 4 lines, longest 17 -> width 22, height 11; the button at (6,7)-(16,10).
   h.driver.Then([&] {
     const int w = 22, hh = 11;
-    EXPECT_EQ(Cells(h.driver, At(w, hh, 0, 0), 22),
-              "\xC9\xCD[\xFE] Invalid ID  \xCD\xCD\xCD\xBB");  // the close box over the title's blank
+    EXPECT_EQ(
+        Cells(h.driver, At(w, hh, 0, 0), 22),
+        "\xC9\xCD[\xFE] Invalid ID  \xCD\xCD\xCD\xBB");  // the close box over the title's blank
     EXPECT_EQ(Cells(h.driver, At(w, hh, 0, 2), 22), "\xBA  Invalid User ID   \xBA");
     EXPECT_EQ(Cells(h.driver, At(w, hh, 0, 3), 22), "\xBA  it must contain   \xBA");
     EXPECT_EQ(Cells(h.driver, At(w, hh, 0, 4), 22), "\xBA    A-Z, 1-9 and    \xBA");
@@ -63,7 +68,8 @@ TEST(AskYesNo, Endings) {
       {"Alt-Y", [](TMemoryDriver& d) { d.Key(kbAltY); }, true},
       {"Y", [](TMemoryDriver& d) { d.Type("Y"); }, true},
       {"Tab then Enter presses No", [](TMemoryDriver& d) { d.Key(kbTab).Key(kbEnter); }, false},
-      {"Tab twice then Enter", [](TMemoryDriver& d) { d.Key(kbTab).Key(kbTab).Key(kbEnter); }, true},
+      {"Tab twice then Enter", [](TMemoryDriver& d) { d.Key(kbTab).Key(kbTab).Key(kbEnter); },
+       true},
       {"click Yes", [&](TMemoryDriver& d) { d.Click(yes.x, yes.y); }, true},
       {"click No", [&](TMemoryDriver& d) { d.Click(no.x, no.y); }, false},
       {"close box", [&](TMemoryDriver& d) { d.Click(close.x, close.y); }, false},

@@ -37,11 +37,12 @@ std::set<std::string> TreeOf(const fs::path& root) {
 }
 
 const uint16_t kKeys[] = {
-    kbEnter, kbEsc, kbTab, kbShiftTab, kbBack, kbDel, kbIns, kbHome, kbEnd, kbPgUp, kbPgDn, kbUp,
-    kbDown, kbLeft, kbRight, kbCtrlEnter, kbCtrlBack, kbCtrlLeft, kbCtrlRight, kbCtrlHome,
-    kbCtrlEnd, kbCtrlPgUp, kbCtrlPgDn, kbAltSpace, kbSpace, kbF1, kbF2, kbF3, kbF5, kbF10,
-    kbShiftF1, kbCtrlF5, kbAltF3, kbAltA, kbAltC, kbAltD, kbAltE, kbAltI, kbAltK, kbAltN, kbAltO,
-    kbAltY, kbAlt1, kbAlt9, 0x1519 /* Ctrl-Y */};
+    kbEnter,    kbEsc,      kbTab,       kbShiftTab, kbBack,    kbDel,      kbIns,      kbHome,
+    kbEnd,      kbPgUp,     kbPgDn,      kbUp,       kbDown,    kbLeft,     kbRight,    kbCtrlEnter,
+    kbCtrlBack, kbCtrlLeft, kbCtrlRight, kbCtrlHome, kbCtrlEnd, kbCtrlPgUp, kbCtrlPgDn, kbAltSpace,
+    kbSpace,    kbF1,       kbF2,        kbF3,       kbF5,      kbF10,      kbShiftF1,  kbCtrlF5,
+    kbAltF3,    kbAltA,     kbAltC,      kbAltD,     kbAltE,    kbAltI,     kbAltK,     kbAltN,
+    kbAltO,     kbAltY,     kbAlt1,      kbAlt9,     0x1519 /* Ctrl-Y */};
 
 // One random script, weighted towards what moves through the wizards.
 void Script(TMemoryDriver& d, std::mt19937& rng, int count, int& cols, int& rows) {
@@ -72,7 +73,8 @@ void Script(TMemoryDriver& d, std::mt19937& rng, int count, int& cols, int& rows
         d.Wait(pick(1000));
     } else {
       // Mostly the usual size; now and then something small or large.
-      static const std::pair<int, int> kSizes[] = {{80, 25}, {80, 25}, {20, 6}, {1, 1}, {200, 60}, {81, 30}};
+      static const std::pair<int, int> kSizes[] = {{80, 25}, {80, 25},  {20, 6},
+                                                   {1, 1},   {200, 60}, {81, 30}};
       auto [c, r] = kSizes[pick(6)];
       cols = c;
       rows = r;
@@ -93,8 +95,10 @@ TEST(Monkey, RandomInputNeverCrashesHangsOrWritesOutsideTheDefinitionDirectories
   fs::create_directories(home / "USERIDS");
   fs::create_directories(home / "DLOADS");
   fs::create_directories(home / "DIST" / "SUB");
-  for (int i = 0; i < 30; ++i) std::ofstream(home / "DIST" / ("file" + std::to_string(i) + ".txt")) << i;
-  std::ofstream(home / "USERIDS" / "CLIENT7.ID") << "LOG=X.LOG\r\nPW=ONE\r\nPW=TWO\r\nDLOAD=NULL\r\n";
+  for (int i = 0; i < 30; ++i)
+    std::ofstream(home / "DIST" / ("file" + std::to_string(i) + ".txt")) << i;
+  std::ofstream(home / "USERIDS" / "CLIENT7.ID")
+      << "LOG=X.LOG\r\nPW=ONE\r\nPW=TWO\r\nDLOAD=NULL\r\n";
   const std::set<std::string> before = TreeOf(home);
   const fs::path cwd = fs::current_path();
   fs::current_path(home);

@@ -7,9 +7,8 @@ namespace {
 
 TEST(NameRules, IsValidName) {
   const std::pair<const char*, bool> cases[] = {
-      {"0", true},   {"A0B9", true}, {"", true},     {"a1", false}, {"AB C", false},
-      {"A-1", false}, {"@", false},  {":", false},   {"[", false},  {"Z9", true},
-      {"\x80", false}};
+      {"0", true},  {"A0B9", true}, {"", true},   {"a1", false}, {"AB C", false}, {"A-1", false},
+      {"@", false}, {":", false},   {"[", false}, {"Z9", true},  {"\x80", false}};
   for (auto [name, valid] : cases) EXPECT_EQ(IsValidName(name), valid) << '"' << name << '"';
 }
 
@@ -45,7 +44,10 @@ TEST(MessageLayoutRule, SizesFromTheText) {
 }
 
 TEST(MessageLayoutRule, EveryLineGetsACentringMarkAndTheTextIsCut) {
-  EXPECT_EQ(MessageLayout("a\rb\r", 0, 0).DisplayText, "\x03" "a\r\x03" "b\r\x03");
+  EXPECT_EQ(MessageLayout("a\rb\r", 0, 0).DisplayText,
+            "\x03"
+            "a\r\x03"
+            "b\r\x03");
   EXPECT_EQ(MessageLayout(std::string(300, 'x'), 0, 0).DisplayText.size(), 255u);
 }
 

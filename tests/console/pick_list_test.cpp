@@ -13,7 +13,9 @@ namespace {
 
 // Items of 5, 2 and 7 characters: W = 28, the dialog 28 x 14 centred on the desktop.
 const std::vector<std::string> kItems = {"ALPHA", "B2", "< NEW >"};
-TPoint At(int x, int y) { return {(80 - 28) / 2 + x, 1 + (23 - 14) / 2 + y}; }
+TPoint At(int x, int y) {
+  return {(80 - 28) / 2 + x, 1 + (23 - 14) / 2 + y};
+}
 
 ListItemSource Source(const std::vector<std::string>& items, std::vector<int>* asked = nullptr) {
   return [items, asked](int16_t n) {
@@ -47,8 +49,10 @@ TEST(PickList, Endings) {
       {"Enter at once", [](TMemoryDriver& d) { d.Key(kbEnter); }, 1},
       {"Down Down Enter", [](TMemoryDriver& d) { d.Key(kbDown).Key(kbDown).Key(kbEnter); }, 3},
       {"Down then Edit by its letter", [](TMemoryDriver& d) { d.Key(kbDown).Key(kbAltE); }, 2},
-      {"double click the first", [](TMemoryDriver& d) { d.DoubleClick(At(5, 5).x, At(5, 5).y); }, 1},
-      {"double click the third", [](TMemoryDriver& d) { d.DoubleClick(At(5, 7).x, At(5, 7).y); }, 3},
+      {"double click the first", [](TMemoryDriver& d) { d.DoubleClick(At(5, 5).x, At(5, 5).y); },
+       1},
+      {"double click the third", [](TMemoryDriver& d) { d.DoubleClick(At(5, 7).x, At(5, 7).y); },
+       3},
       {"Cont", [](TMemoryDriver& d) { d.Key(kbAltC); }, 0},
       {"Esc after moving", [](TMemoryDriver& d) { d.Key(kbDown).Key(kbEsc); }, 0},
       {"close box", [](TMemoryDriver& d) { d.Click(At(3, 0).x, At(3, 0).y); }, 0},

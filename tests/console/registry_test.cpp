@@ -8,7 +8,9 @@
 namespace {
 
 int calls = 0;
-void CountCall() { ++calls; }
+void CountCall() {
+  ++calls;
+}
 void Nothing() {}
 
 // The registry hands its records to a menu bar and status line; without them the test frees them.
@@ -45,11 +47,11 @@ TEST_F(RegistryTest, TheConsoleDeclarationsGetTheirNumbersAndCommands) {
     uint16_t helpCtx, command;
   };
   const Row rows[] = {
-      {0, -1, "\xF0", 1, 0},          {0, 0, "About", 2, 102},
-      {1, -1, "~C~reate", 3, 0},      {1, 0, "Create ~I~D", 4, 104},
-      {1, 1, "", 0, 0},               {1, 2, "Create ~D~LOAD", 6, 106},
-      {2, -1, "~E~dit", 7, 0},        {2, 0, "Edit existing ~I~D", 8, 108},
-      {3, -1, "~Q~uit", 9, 0},        {3, 0, "~Q~uit", 10, cmQuit},
+      {0, -1, "\xF0", 1, 0},     {0, 0, "About", 2, 102},
+      {1, -1, "~C~reate", 3, 0}, {1, 0, "Create ~I~D", 4, 104},
+      {1, 1, "", 0, 0},          {1, 2, "Create ~D~LOAD", 6, 106},
+      {2, -1, "~E~dit", 7, 0},   {2, 0, "Edit existing ~I~D", 8, 108},
+      {3, -1, "~Q~uit", 9, 0},   {3, 0, "~Q~uit", 10, cmQuit},
   };
   std::vector<TMenuItem*> bar;
   for (TMenuItem* p = r.MenuFirst; p; p = p->Next) bar.push_back(p);
@@ -100,8 +102,8 @@ TEST_F(RegistryTest, ASeparatorDeclaredFirstIsTheDefaultAndAHintIsKept) {
 
 TEST_F(RegistryTest, MarkersAreToldApartByIdentity) {
   const std::pair<MenuProc, uint16_t> markers[] = {
-      {MarkerQuit, cmQuit}, {MarkerMenu, cmMenu}, {MarkerClose, cmClose}, {MarkerZoom, cmZoom},
-      {MarkerResize, cmResize}, {MarkerNext, cmNext}, {MarkerPrev, cmPrev}, {MarkerHelp, cmHelp}};
+      {MarkerQuit, cmQuit},     {MarkerMenu, cmMenu}, {MarkerClose, cmClose}, {MarkerZoom, cmZoom},
+      {MarkerResize, cmResize}, {MarkerNext, cmNext}, {MarkerPrev, cmPrev},   {MarkerHelp, cmHelp}};
   for (auto [proc, command] : markers) EXPECT_EQ(MarkerCommand(proc), command);
   EXPECT_EQ(MarkerCommand(Nothing), 0);
 }

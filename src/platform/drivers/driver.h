@@ -14,9 +14,9 @@ struct TRawInput {
   uint16_t KeyCode = 0;  // Key: scan code * 0x100 + CP437 character (kbAltX 0x2D00, 'a' 0x1E61)
   int16_t X = 0;         // Mouse, Wheel: screen cell
   int16_t Y = 0;
-  uint8_t Buttons = 0;   // Mouse: buttons held after this report: 1 left, 2 right, 4 middle
+  uint8_t Buttons = 0;    // Mouse: buttons held after this report: 1 left, 2 right, 4 middle
   int8_t WheelDelta = 0;  // Wheel: -1 up, +1 down
-  int Signal = 0;        // Terminate: the signal that asked us to end
+  int Signal = 0;         // Terminate: the signal that asked us to end
 };
 
 enum class TCursorShape : uint8_t { Hidden, Underline, Block };

@@ -18,8 +18,7 @@ TMemoryDriver& TMemoryDriver::Key(uint16_t keyCode) {
 }
 
 TMemoryDriver& TMemoryDriver::Type(std::string_view cp437) {
-  for (char c : cp437)
-    Key(static_cast<uint16_t>(ScanCodeOf(c) << 8 | static_cast<uint8_t>(c)));
+  for (char c : cp437) Key(static_cast<uint16_t>(ScanCodeOf(c) << 8 | static_cast<uint8_t>(c)));
   return *this;
 }
 
@@ -42,7 +41,9 @@ TMemoryDriver& TMemoryDriver::Move(int x, int y, uint8_t buttons) {
   return Add(s);
 }
 
-TMemoryDriver& TMemoryDriver::Release(int x, int y) { return Move(x, y, 0); }
+TMemoryDriver& TMemoryDriver::Release(int x, int y) {
+  return Move(x, y, 0);
+}
 
 TMemoryDriver& TMemoryDriver::Click(int x, int y, uint8_t buttons) {
   Press(x, y, buttons);

@@ -13,7 +13,8 @@
 #include "platform/objects.h"
 
 struct ScriptExhausted : std::runtime_error {
-  ScriptExhausted() : std::runtime_error("input script ran out while the program waited for input") {}
+  ScriptExhausted()
+      : std::runtime_error("input script ran out while the program waited for input") {}
 };
 
 class TMemoryDriver : public TDriver {
