@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what a fresh Debian machine lacks for building and testing zemadm (only absent packages).
 set -euo pipefail
-need=(cmake ninja-build g++ pkg-config libncurses-dev libgtest-dev libgmock-dev googletest
+need=(cmake ninja-build g++ pkg-config libncurses-dev libgtest-dev libgmock-dev googletest tzdata
       libbenchmark-dev tmux clang libclang-rt-dev locales python3)
 missing=()
 for p in "${need[@]}"; do

@@ -1,9 +1,12 @@
 #include "dos/drives.h"
 
+#include <unistd.h>
+
 #include <array>
 #include <optional>
 
 #include "dos/cp437.h"
+#include "dos/host.h"
 #include "dos/paths.h"
 #include "dos/search.h"
 
@@ -75,13 +78,14 @@ std::string GetDir(uint8_t drive) {
   return out;
 }
 
-void ChDir(const std::string& path) {
+void ChDir(const DosPath& path) {
   State& s = S();
   // Every ChDir leaves its own outcome for IOResult.
   auto fail = [&s](int code) { s.ioResult = code; };
   s.ioResult = 0;
-  if (path.size() == 2 && path[1] == ':') {
-    char l = DosUpCase(path[0]);
+  const std::string& typed = path.Typed();
+  if (!path.IsHost() && typed.size() == 2 && typed[1] == ':') {
+    char l = DosUpCase(typed[0]);
     if (!DriveExists(l)) return fail(15);
     s.current = l;
     return;
@@ -91,8 +95,14 @@ void ChDir(const std::string& path) {
   auto r = ResolveDosPath(path, false, &err);
   if (!r) return fail(err == 15 ? 15 : 3);
   if (!r->IsDirectory) return fail(3);
+  // A directory we may not list, or not reach into, would be a dead end.
+  if (CurrentHost().Access(r->Native.c_str(), R_OK | X_OK) != 0) return fail(5);
   Find(r->Drive)->current = r->NativeComponents;
   s.current = r->Drive;
+}
+
+DosPath CurrentDirPath() {
+  return DosPath::OfHost(S().current, DriveCurrentDir(S().current), true);
 }
 
 int IOResult() {

@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "dos/paths.h"
+
 namespace dos {
+
 
 // Maps `letter` to the native directory `nativeDir` (made absolute); its current directory
 // becomes its root.
@@ -27,9 +30,14 @@ char CurrentDrive();
 std::string GetDir(uint8_t drive);
 
 // "X:" alone makes X current in its own current directory; a path changes its drive's
-// directory and makes that drive current. Never throws: IOResult gives 0, 3 (path not found)
-// or 15 (invalid drive). A failed ChDir changes nothing.
-void ChDir(const std::string& path);
+// directory and makes that drive current. Never throws: IOResult gives 0, 3 (path not found),
+// 5 (a directory we may not read and search cannot be entered) or 15 (invalid drive). A
+// failed ChDir changes nothing.
+void ChDir(const DosPath& path);
+
+// The current drive and directory as a host path: ChDir to it comes back to this very
+// directory, never to a twin that differs only in case.
+DosPath CurrentDirPath();
 
 // The outcome of the last ChDir (0 when it succeeded or none was made since the last
 // read); reading it clears it. A pending error affects nothing else.

@@ -1,6 +1,7 @@
 #include "dos/host.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -41,6 +42,12 @@ int Host::Fchmod(int fd, mode_t mode) {
 }
 int Host::Fchown(int fd, uid_t uid, gid_t gid) {
   return ::fchown(fd, uid, gid);
+}
+int Host::Ftruncate(int fd, off_t length) {
+  return ::ftruncate(fd, length);
+}
+int Host::Mkdir(const char* path, mode_t mode) {
+  return ::mkdir(path, mode);
 }
 int Host::Stat(const char* path, struct stat* st) {
   return ::stat(path, st);

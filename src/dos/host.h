@@ -21,6 +21,8 @@ class Host {
   virtual int Fstat(int fd, struct stat* st);
   virtual int Fchmod(int fd, mode_t mode);
   virtual int Fchown(int fd, uid_t uid, gid_t gid);
+  virtual int Ftruncate(int fd, off_t length);
+  virtual int Mkdir(const char* path, mode_t mode);
   virtual int Stat(const char* path, struct stat* st);
   virtual int Access(const char* path, int mode);
   // fstatat following symbolic links.

@@ -127,16 +127,49 @@ std::string FExpand(const std::string& path) {
   return out;
 }
 
-std::optional<ResolvedPath> ResolveDosPath(const std::string& dosPath, bool lastMayBeMissing,
+DosPath::DosPath(std::string typed) : typed_(std::move(typed)), text_(typed_) {}
+DosPath::DosPath(const char* typed) : DosPath(std::string(typed)) {}
+
+DosPath DosPath::OfHost(char drive, std::vector<std::string> native, bool directory) {
+  DosPath p;
+  p.drive_ = DosUpCase(drive);
+  p.host_ = std::move(native);
+  p.hostIsDirectory_ = directory;
+  p.text_ = std::string{p.drive_, ':', '\\'};
+  for (size_t i = 0; i < p.host_.size(); ++i) {
+    if (i) p.text_ += '\\';
+    p.text_ += DosNameOf(p.host_[i]);
+  }
+  if (directory && !p.host_.empty()) p.text_ += '\\';
+  return p;
+}
+
+DosPath DosPath::Join(std::string_view typed) const {
+  while (!typed.empty() && IsSeparator(typed.front())) typed.remove_prefix(1);
+  DosPath p = *this;
+  if (typed.empty()) return p;
+  if (!p.typed_.empty() && !IsSeparator(p.typed_.back())) p.typed_ += '\\';
+  p.typed_ += typed;
+  if (!p.text_.empty() && !IsSeparator(p.text_.back()) && p.text_.back() != ':') p.text_ += '\\';
+  p.text_ += typed;
+  return p;
+}
+
+DosPath HostPathOf(const ResolvedPath& r) {
+  return DosPath::OfHost(r.Drive, r.NativeComponents, r.IsDirectory);
+}
+
+std::optional<ResolvedPath> ResolveDosPath(const DosPath& path, bool lastMayBeMissing,
                                            int* dosErr) {
   int ignored = 0;
   int& err = dosErr ? *dosErr : ignored;
   err = 0;
-  std::string_view rest = dosPath;
-  char drive = DriveOf(rest);
-  if (drive) {
+  std::string_view rest = path.Typed();
+  char drive = path.HostDrive();
+  if (drive == 0) drive = DriveOf(rest);
+  if (drive && !path.IsHost()) {
     rest.remove_prefix(2);
-  } else {
+  } else if (!drive) {
     drive = CurrentDrive();
   }
   if (drive == '?' || !DriveExists(drive)) {
@@ -146,17 +179,20 @@ std::optional<ResolvedPath> ResolveDosPath(const std::string& dosPath, bool last
 
   struct Component {
     std::string text;
-    bool native;  // already a native name (from the current directory)
+    bool native;   // already a native name (the host part, or the current directory)
+    bool current;  // from the current directory, which is never created
   };
   std::vector<Component> comps;
-  if (rest.empty() || !IsSeparator(rest[0])) {
-    for (const auto& c : DriveCurrentDir(drive)) comps.push_back({c, true});
+  if (path.IsHost()) {
+    for (const auto& c : path.HostNames()) comps.push_back({c, true, false});
+  } else if (rest.empty() || !IsSeparator(rest[0])) {
+    for (const auto& c : DriveCurrentDir(drive)) comps.push_back({c, true, true});
   }
   ForEachComponent(rest, [&](std::string_view c) {
     if (c == "..") {
       if (!comps.empty()) comps.pop_back();
     } else {
-      comps.push_back({std::string(c), false});
+      comps.push_back({std::string(c), false, false});
     }
   });
 
@@ -187,12 +223,12 @@ std::optional<ResolvedPath> ResolveDosPath(const std::string& dosPath, bool last
         err = DosCodeFromErrno(e, last ? IoStep::OpenFile : IoStep::DirectoryPart);
         return std::nullopt;
       }
-      // Only a name the caller gave may be created; a vanished current directory may not.
-      if (!last || !lastMayBeMissing || comps[i].native) {
-        err = last && !comps[i].native ? 2 : 3;
+      // A missing host entry keeps its own name; a typed one takes the name as typed.
+      if (!last || !lastMayBeMissing || comps[i].current) {
+        err = last && !comps[i].current ? 2 : 3;
         return std::nullopt;
       }
-      name = Cp437ToUtf8(comps[i].text);
+      if (!comps[i].native) name = Cp437ToUtf8(comps[i].text);
       native += "/" + name;
       r.NativeComponents.push_back(std::move(name));
       r.Native = std::move(native);
@@ -208,12 +244,12 @@ std::optional<ResolvedPath> ResolveDosPath(const std::string& dosPath, bool last
   r.Native = DirPath(native);
   r.Exists = true;
   r.IsDirectory = S_ISDIR(st.st_mode);
+  r.IsRegular = S_ISREG(st.st_mode);
   return r;
 }
 
-std::optional<std::string> ResolvePath(const std::string& dosPath, bool lastMayBeMissing,
-                                       int* dosErr) {
-  auto r = ResolveDosPath(dosPath, lastMayBeMissing, dosErr);
+std::optional<std::string> ResolvePath(const DosPath& path, bool lastMayBeMissing, int* dosErr) {
+  auto r = ResolveDosPath(path, lastMayBeMissing, dosErr);
   if (!r) return std::nullopt;
   return std::move(r->Native);
 }
@@ -247,9 +283,10 @@ std::string DosNameOf(std::string_view nativeName) {
   for (char c : nativeName) ascii &= uint8_t(c) < 0x80;
   // Most names are plain ASCII: spare the conversion (a directory search calls this a lot).
   std::string name = ascii ? DosUpper(nativeName) : DosUpper(Utf8ToCp437(nativeName, '?'));
-  // A DOS name cannot hold a separator; "?" keeps the file reachable by its shown name.
+  // A DOS name cannot hold a separator, and a definition file no control character (a CR
+  // would split a line); "?" keeps the file reachable by its shown name.
   for (char& c : name) {
-    if (c == '\\' || c == ':') c = '?';
+    if (c == '\\' || c == ':' || uint8_t(c) < 32 || c == 127) c = '?';
   }
   return name;
 }
@@ -293,18 +330,39 @@ std::string NativeToDosPath(const std::string& native) {
   return out;
 }
 
-std::string GetProgramPath() {
+namespace {
+
+std::string NativeProgramPath() {
   std::string buf(4096, '\0');
   for (;;) {
     ssize_t n = CurrentHost().ReadLink("/proc/self/exe", buf.data(), buf.size());
     if (n < 0) return "";
     if (size_t(n) < buf.size()) {
       buf.resize(size_t(n));
-      break;
+      return buf;
     }
     buf.resize(buf.size() * 2);
   }
-  return NativeToDosPath(buf);
+}
+
+}  // namespace
+
+std::string GetProgramPath() {
+  std::string native = NativeProgramPath();
+  return native.empty() ? native : NativeToDosPath(native);
+}
+
+DosPath ProgramHostPath() {
+  std::string native = NativeProgramPath();
+  return native.empty() ? DosPath() : NativeHostPath(native, false);
+}
+
+DosPath NativeHostPath(const std::string& native, bool directory) {
+  return DosPath::OfHost(
+      'C',
+      SplitNativePath(native.empty() || native[0] != '/' ? NativeWorkingDirectory() + "/" + native
+                                                         : native),
+      directory);
 }
 
 }  // namespace dos

@@ -19,6 +19,44 @@
 
 namespace dos {
 
+// A path as the console holds it: the DOS text it shows, and, for a path the host gave (the
+// program's directory, the current directory, a name a listing returned), the very entry it
+// stands for.
+//
+// A typed path is resolved from its text, each name without regard to case (see below). A
+// host path is never looked up by name again: a twin that differs only in case, or in
+// characters CP437 lacks, can never be read or written in its place. Names typed below it
+// (Join) are resolved as typed names are.
+class DosPath {
+ public:
+  DosPath() = default;
+  // A typed DOS path: "C:\ADMIN\USERIDS\A.ID", "..\X", "*.ID".
+  DosPath(std::string typed);  // NOLINT(google-explicit-constructor): typed text is a path
+  DosPath(const char* typed);  // NOLINT(google-explicit-constructor)
+
+  // The host entry `native` (native names below the root of `drive`); `directory` gives its
+  // text a closing backslash, as HomeDir has one.
+  static DosPath OfHost(char drive, std::vector<std::string> native, bool directory = false);
+
+  // This path followed by typed names ("USERIDS\A.ID"); a leading separator is ignored.
+  DosPath Join(std::string_view typed) const;
+
+  // How it shows: a host path as DOS shows it ("C:\SRV\ZEMPRAL\USERIDS\A.ID").
+  const std::string& Text() const { return text_; }
+  bool empty() const { return text_.empty() && drive_ == 0; }
+  bool IsHost() const { return drive_ != 0; }
+  char HostDrive() const { return drive_; }
+  const std::vector<std::string>& HostNames() const { return host_; }
+  const std::string& Typed() const { return typed_; }
+
+ private:
+  char drive_ = 0;                 // 0: a typed path
+  std::vector<std::string> host_;  // native names below the drive's root
+  bool hostIsDirectory_ = false;
+  std::string typed_;  // typed text, relative to host_ when drive_ != 0
+  std::string text_;
+};
+
 // dir: up to and including the last "\", "/" or ":"; ext: from the last dot of the rest,
 // the dot included; name: in between. Any part may be empty.
 void FSplit(const std::string& path, std::string& dir, std::string& name, std::string& ext);
@@ -39,20 +77,23 @@ struct ResolvedPath {
   std::string Native;                         // the whole native path
   bool Exists = false;                        // false only for a missing last component
   bool IsDirectory = false;
+  bool IsRegular = false;
   bool TrailingSeparator = false;  // the DOS path ended in "\" or "/"
 };
 
-// Resolves `dosPath` onto the native file system. Every directory of the path must exist
+// Resolves `path` onto the native file system. Every directory of the path must exist
 // (else *dosErr = 3; 15 for a drive that does not exist). A missing last component gives
 // *dosErr = 2 unless `lastMayBeMissing`, in which case it resolves to the name as given
 // (converted to UTF-8) with Exists false.
-std::optional<ResolvedPath> ResolveDosPath(const std::string& dosPath, bool lastMayBeMissing,
+std::optional<ResolvedPath> ResolveDosPath(const DosPath& path, bool lastMayBeMissing,
                                            int* dosErr);
-std::optional<std::string> ResolvePath(const std::string& dosPath, bool lastMayBeMissing,
-                                       int* dosErr);
+std::optional<std::string> ResolvePath(const DosPath& path, bool lastMayBeMissing, int* dosErr);
 
-// A native name as DOS shows it: CP437 ("?" for what CP437 lacks or is not UTF-8), upper
-// case, long names whole.
+// The host path of the resolved entry.
+DosPath HostPathOf(const ResolvedPath& r);
+
+// A native name as DOS shows it: CP437 ("?" for what CP437 lacks, for bytes that are not
+// UTF-8 and for control characters), upper case, long names whole.
 std::string DosNameOf(std::string_view nativeName);
 
 // The components of a native path, "." and ".." resolved on the text.
@@ -66,5 +107,10 @@ std::string NativeToDosPath(const std::string& native);
 
 // The running program's own path (from /proc/self/exe) in DOS form.
 std::string GetProgramPath();
+// The same as a host path (on drive C:), so that its directory is never taken for a twin.
+DosPath ProgramHostPath();
+
+// The host path of a native absolute path on drive C:.
+DosPath NativeHostPath(const std::string& native, bool directory);
 
 }  // namespace dos

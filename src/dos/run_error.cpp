@@ -8,8 +8,10 @@
 
 namespace dos {
 
-RunError::RunError(int code, std::string path) : Code(code), Path(std::move(path)) {
+RunError::RunError(int code, std::string path, std::string note)
+    : Code(code), Path(std::move(path)), Note(std::move(note)) {
   message_ = RunErrorMessage(*this);
+  if (!Note.empty()) message_ += " (" + Note + ")";
 }
 
 int DosCodeFromErrno(int err, IoStep step) {
@@ -88,7 +90,9 @@ std::string RunErrorMessage(const RunError& e) {
 }
 
 void ReportRunError(const RunError& e) {
-  std::string line = Cp437ToUtf8(RunErrorMessage(e)) + "\n";
+  std::string line = Cp437ToUtf8(RunErrorMessage(e));
+  if (!e.Note.empty()) line += " (" + e.Note + ")";
+  line += "\n";
   std::fwrite(line.data(), 1, line.size(), stderr);
   std::fflush(stderr);
 }

@@ -9,11 +9,12 @@ namespace dos {
 // Thrown by the file operations that DOS programs do not check themselves (text files).
 // The entry point catches it, restores the terminal, reports it and exits with Code.
 struct RunError : std::exception {
-  RunError(int code, std::string path);
+  RunError(int code, std::string path, std::string note = "");
   const char* what() const noexcept override { return message_.c_str(); }
 
   int Code;
   std::string Path;  // the DOS path of the operation, CP437
+  std::string Note;  // what the administrator must know besides (a backup kept), UTF-8
 
  private:
   std::string message_;
@@ -31,7 +32,7 @@ std::string RunErrorMeaning(int code);
 // "Runtime error 003: path not found: C:\SRV\USERIDS\CLIENT7.ID" (CP437, like the path).
 std::string RunErrorMessage(const RunError& e);
 
-// Writes RunErrorMessage as one UTF-8 line to standard error.
+// Writes RunErrorMessage as one UTF-8 line to standard error, the note after it.
 void ReportRunError(const RunError& e);
 
 // Called once at start: a write over the file-size limit then fails with EFBIG (101)

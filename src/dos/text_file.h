@@ -3,14 +3,27 @@
 // Reading: a line ends at CR (one LF right after it is skipped) and at a lone LF; Ctrl-Z
 // ends the file; a line keeps its first 255 characters and the rest of it is skipped; a last
 // line without a line end is read whole.
-// Writing: CR LF after every line, nothing after the last. The file is written beside the
-// target under a temporary name and renamed over it by Close(), so a failure at any point
-// leaves the old file whole.
+// Writing: CR LF after every line, nothing after the last. Saving, as careful editors save:
+// - the file is replaced atomically (a temporary file beside it, fsync, rename, fsync of the
+//   directory) where that keeps its owner, group, mode and hard links;
+// - where it cannot (the directory takes no new file, the file has more than one link, or it
+//   belongs to someone whose owner or group we cannot give a new file), the old file is first
+//   copied whole to a backup outside the definition folders ($XDG_STATE_HOME/zemadm/backup/,
+//   else ~/.local/state/zemadm/backup/) and synced, then written in place and cut to length,
+//   with quit signals held; the backup goes after a good save and is named in the error after
+//   a failed one;
+// - a new file takes its directory's group, and a group-writable mode where the directory is
+//   group-writable;
+// - a symbolic link is followed: the file it points to is rewritten, the link stays.
+// A failure before the old file is touched leaves it whole.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "dos/paths.h"
 
 namespace dos {
 
@@ -35,10 +48,33 @@ class LineSplitter {
 
 std::vector<std::string> SplitTextLines(std::string_view bytes);
 
+// What tells whether a file changed since it was read: which file it is, its size and its
+// time stamp. Exists is false where there is no file.
+struct FileStamp {
+  bool Exists = false;
+  uint64_t Device = 0;
+  uint64_t Inode = 0;
+  int64_t Size = 0;
+  int64_t ModifiedNs = 0;
+  bool operator==(const FileStamp&) const = default;
+  bool SameFile(const FileStamp& o) const {
+    return Exists && o.Exists && Device == o.Device && Inode == o.Inode;
+  }
+};
+
+// The stamp of the file `path` names, links followed; a missing file (or directory of its
+// path) gives Exists false.
+FileStamp StampOf(const DosPath& path);
+
+// Thrown by TextWriter::Close when the file is no longer as the caller last saw it; nothing
+// was written.
+struct ChangedWhileSaving {};
+
 class TextReader {
  public:
-  // Opens an existing file; throws RunError (2, 3, 5, 15 ...) when it cannot.
-  explicit TextReader(const std::string& dosPath);
+  // Opens an existing regular file; throws RunError (2, 3, 5, 15 ...) when it cannot (5 for a
+  // directory, device, fifo or socket, which is opened without waiting).
+  explicit TextReader(const DosPath& path);
   ~TextReader();
   TextReader(const TextReader&) = delete;
   TextReader& operator=(const TextReader&) = delete;
@@ -46,9 +82,15 @@ class TextReader {
   // The next line; false at the end of the file. Throws RunError 100 on a read error.
   bool ReadLine(std::string& line);
   void Close();
+  // The file as it was opened.
+  const FileStamp& Stamp() const { return stamp_; }
+  // The host path of the file opened.
+  const DosPath& Opened() const { return opened_; }
 
  private:
   std::string path_;
+  DosPath opened_;
+  FileStamp stamp_;
   int fd_ = -1;
   LineSplitter splitter_;
   std::string buf_;
@@ -58,30 +100,40 @@ class TextReader {
 
 class TextWriter {
  public:
-  // Creates the temporary file; throws RunError (3, 5, 15, 150 ...) when it cannot.
-  explicit TextWriter(const std::string& dosPath);
-  // Without Close() (e.g. while an exception unwinds) the temporary file is removed and the
-  // target stays as it was.
+  // Checks that the file can be saved, and prepares: throws RunError (3, 5, 15, 150 ...)
+  // when it cannot. Nothing of the old file is touched before Close().
+  explicit TextWriter(const DosPath& path);
+  // Without Close() (e.g. while an exception unwinds) nothing is saved and no trace is left.
   ~TextWriter();
   TextWriter(const TextWriter&) = delete;
   TextWriter& operator=(const TextWriter&) = delete;
 
   void WriteLine(std::string_view line);
-  // Writes out, syncs and replaces the target. Throws RunError (101 ...) on failure, having
-  // removed the temporary file.
-  void Close();
+  // Saves, by the rules above. With `expected`, the file must still be as it was when the
+  // caller last looked (its stamp then): else ChangedWhileSaving, and nothing is written.
+  // Throws RunError (101 ...) on failure: the old file is whole, or was written in place and
+  // its backup is kept and named in the error.
+  void Close(const FileStamp* expected = nullptr);
+
+  // Whether Close will write in place (after a backup) rather than replace the file.
+  bool InPlace() const { return inPlace_; }
 
  private:
   void Flush();
   [[noreturn]] void Fail(int code);
   void Discard();
+  void SaveInPlace();
 
   std::string path_;    // DOS path, for the error message
   std::string target_;  // native
   std::string temp_;    // native
-  int fd_ = -1;
+  int fd_ = -1;         // the temporary file, or the target itself in place
   std::string buf_;
   bool open_ = false;
+  bool inPlace_ = false;
 };
+
+// The directory backups of files written in place go to.
+std::string BackupDirectory();
 
 }  // namespace dos

@@ -3,9 +3,11 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
 
 #include <cstring>
 #include <ctime>
@@ -122,31 +124,56 @@ TEST(PackedTime, HostTimesOutsideTheDosRangeAreClamped) {
   EXPECT_EQ(dt.Year, 2107);
 }
 
-TEST(PackedTime, HostTimesMatchLocalTimeAcrossOffsetChanges) {
-  // Zones with summer time, one of them moving by half an hour; each checked on its own
-  // stretch of time, a pass of about two years in steps of a few minutes.
+TEST(PackedTime, HostTimesMatchLocalTimeInRealZones) {
+  // Real zones, each first proven loaded by a known offset (a machine without zone data falls
+  // back to UTC everywhere and would prove nothing): one with summer time, one that moves by
+  // half an hour, one that changes at 02:45. Each is walked in several orders, the earliest
+  // stamps (the Nix store's time 1) included, since a cache of conversions would be hit by
+  // whatever came first.
   struct Zone {
     const char* tz;
+    time_t known;      // an instant whose offset tells the zone loaded
+    long knownOffset;  // seconds east of UTC at that instant
     time_t from;
   } zones[] = {
-      {"CET-1CEST,M3.5.0,M10.5.0/3", 1600000000},
-      {"<+1030>-10:30<+11>-11,M10.1.0,M4.1.0", 1700000000},
-      {"EST5EDT,M3.2.0,M11.1.0", 1800000000},
+      {"UTC", 1700000000, 0, 0},
+      {"America/New_York", 1700000000, -5 * 3600, 1699000000},
+      {"Australia/Lord_Howe", 1700000000, 11 * 3600, 1696000000},
+      {"Pacific/Chatham", 1700000000, 13 * 3600 + 45 * 60, 1696000000},
   };
   std::string saved = getenv("TZ") ? getenv("TZ") : "";
   bool had = getenv("TZ") != nullptr;
+  auto expect = [](time_t t) {
+    struct tm tm {};
+    localtime_r(&t, &tm);
+    DateTime dt{uint16_t(std::clamp(tm.tm_year + 1900, 1980, 2107)),
+                uint16_t(tm.tm_mon + 1),
+                uint16_t(tm.tm_mday),
+                uint16_t(tm.tm_hour),
+                uint16_t(tm.tm_min),
+                uint16_t(tm.tm_sec)};
+    int32_t packed = 0;
+    PackTime(dt, packed);
+    return packed;
+  };
   for (const auto& z : zones) {
     setenv("TZ", z.tz, 1);
     tzset();
-    for (time_t t = z.from; t < z.from + 2 * 366 * 86400; t += 7 * 60 + 13) {
-      struct tm tm {};
-      localtime_r(&t, &tm);
-      DateTime dt{uint16_t(tm.tm_year + 1900), uint16_t(tm.tm_mon + 1), uint16_t(tm.tm_mday),
-                  uint16_t(tm.tm_hour),        uint16_t(tm.tm_min),     uint16_t(tm.tm_sec)};
-      int32_t expected = 0;
-      PackTime(dt, expected);
-      ASSERT_EQ(PackHostTime(t), expected) << z.tz << " at " << t;
+    struct tm probe {};
+    localtime_r(&z.known, &probe);
+    ASSERT_EQ(probe.tm_gmtoff, z.knownOffset) << z.tz << " did not load (tzdata missing?)";
+    std::vector<time_t> order = {1, 2, 1799, 1800, 3600};
+    for (time_t t = z.from; t < z.from + 400 * 86400; t += 7 * 60 + 13) order.push_back(t);
+    std::vector<time_t> backwards(order.rbegin(), order.rend());
+    std::vector<time_t> interleaved;
+    for (size_t i = 0; i < order.size(); ++i)
+      interleaved.push_back(order[i % 2 ? i : order.size() - 1 - i]);
+    for (const auto* walk : {&order, &backwards, &interleaved}) {
+      for (time_t t : *walk) ASSERT_EQ(PackHostTime(t), expect(t)) << z.tz << " at " << t;
     }
+    DateTime first{};
+    UnpackTime(PackHostTime(1), first);
+    EXPECT_NE(first.Day, 0) << z.tz;
   }
   if (had) {
     setenv("TZ", saved.c_str(), 1);

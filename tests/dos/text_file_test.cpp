@@ -251,12 +251,23 @@ TEST_F(TextFiles, PermissionsOfAnOrdinaryUser) {
   ASSERT_EQ(chmod(Native("OPEN").c_str(), 0777), 0);
   ASSERT_EQ(chmod(Native("OPEN/RO.ID").c_str(), 0444), 0);
   ASSERT_EQ(chmod(Native("OPEN/RW.ID").c_str(), 0666), 0);
+  MakeDir("LOCKED/STATE");
+  ASSERT_EQ(chmod(Native("LOCKED/STATE").c_str(), 0777), 0);
+  MakeFile("LOCKED/RW.ID", "RW\r\n");
+  ASSERT_EQ(chmod(Native("LOCKED/RW.ID").c_str(), 0666), 0);
   pid_t pid = fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
     if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
       _exit(99);
+    setenv("XDG_STATE_HOME", Native("LOCKED/STATE").c_str(), 1);
     int failures = 0;
+    // Root's file in a directory that takes no new file: written in place, after a backup.
+    failures += CodeOf([] {
+                  TextWriter w("D:\\LOCKED\\RW.ID");
+                  w.WriteLine("NEW");
+                  w.Close();
+                }) != 0;
     failures += CodeOf([] { TextWriter("D:\\LOCKED\\NEW.ID"); }) != 5;
     failures += CodeOf([] { TextWriter("D:\\LOCKED\\OLD.ID"); }) != 5;
     failures += CodeOf([] { TextWriter("D:\\OPEN\\RO.ID"); }) != 5;  // read-only stays so
@@ -272,11 +283,108 @@ TEST_F(TextFiles, PermissionsOfAnOrdinaryUser) {
   ASSERT_TRUE(WIFEXITED(status));
   if (WEXITSTATUS(status) == 99) GTEST_SKIP() << "cannot give up root here";
   EXPECT_EQ(WEXITSTATUS(status), 0) << "failed checks";
-  EXPECT_EQ(Listing("LOCKED"), V{"OLD.ID"});
+  EXPECT_EQ(Listing("LOCKED"), (V{"OLD.ID", "RW.ID", "STATE"})) << "no file was made there";
   EXPECT_EQ(Contents("OPEN/RO.ID"), "RO\r\n");
   EXPECT_EQ(Contents("OPEN/RW.ID"), "NEW\r\n");
+  EXPECT_EQ(Contents("LOCKED/RW.ID"), "NEW\r\n");
   EXPECT_EQ(Listing("OPEN"), (V{"RO.ID", "RW.ID"}));
+  // Saved in place, so both stay root's; the good saves left no backup behind.
+  struct stat st {};
+  ASSERT_EQ(stat(Native("OPEN/RW.ID").c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 0u);
+  EXPECT_EQ(st.st_mode & 0777, 0666u);
+  EXPECT_EQ(Listing("LOCKED/STATE/zemadm/backup"), V{});
   chmod(Native("LOCKED").c_str(), 0755);
+}
+
+// The saving rules where a rename would lose something: hard links, a directory's group.
+class Saving : public TempTree {
+ protected:
+  void SetUp() override {
+    TempTree::SetUp();
+    MakeDir("STATE");
+    setenv("XDG_STATE_HOME", Native("STATE").c_str(), 1);
+  }
+  void TearDown() override {
+    unsetenv("XDG_STATE_HOME");
+    TempTree::TearDown();
+  }
+  V Backups() const {
+    return std::filesystem::exists(Native("STATE/zemadm/backup")) ? Listing("STATE/zemadm/backup")
+                                                                  : V{};
+  }
+  static void Save(const char* path, const std::string& line) {
+    TextWriter w(path);
+    w.WriteLine(line);
+    w.Close();
+  }
+};
+
+TEST_F(Saving, HardLinksStayLinkedAndTheBackupGoesAfterAGoodSave) {
+  MakeDir("USERIDS");
+  MakeFile("USERIDS/A.ID", "OLD\r\n");
+  ASSERT_EQ(link(Native("USERIDS/A.ID").c_str(), Native("SHARED.ID").c_str()), 0);
+  Save("D:\\USERIDS\\A.ID", "NEW");
+  EXPECT_EQ(Contents("SHARED.ID"), "NEW\r\n") << "the other name sees the new file";
+  EXPECT_EQ(Contents("USERIDS/A.ID"), "NEW\r\n");
+  EXPECT_EQ(Listing("USERIDS"), V{"A.ID"});
+  EXPECT_EQ(Backups(), V{});
+}
+
+TEST_F(Saving, AFailedInPlaceSaveKeepsTheBackupAndNamesIt) {
+  MakeFile("A.ID", "OLD\r\n");
+  ASSERT_EQ(link(Native("A.ID").c_str(), Native("B.ID").c_str()), 0);
+  TextWriter w("D:\\A.ID");
+  ASSERT_TRUE(w.InPlace());
+  w.WriteLine("NEW");
+  // Fails the write into the file itself; the backup's own write comes first and succeeds.
+  class FailSecondWrite : public Host {
+   public:
+    ssize_t Write(int fd, const void* buf, size_t count) override {
+      if (++writes == 2) {
+        errno = ENOSPC;
+        return -1;
+      }
+      return Host::Write(fd, buf, count);
+    }
+    int writes = 0;
+  } host;
+  ScopedHost use(host);
+  try {
+    w.Close();
+    ADD_FAILURE() << "saved";
+  } catch (const RunError& e) {
+    EXPECT_EQ(e.Code, 101);
+    ASSERT_EQ(Backups().size(), 1u);
+    const std::string backup = Native("STATE/zemadm/backup/") + Backups()[0];
+    EXPECT_NE(std::string(e.what()).find(backup), std::string::npos) << e.what();
+    EXPECT_EQ(Contents("STATE/zemadm/backup/" + Backups()[0]), "OLD\r\n");
+  }
+}
+
+TEST_F(Saving, ANewFileTakesItsDirectorysGroupAndGroupWrite) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to give the directory another group";
+  MakeDir("SHARED");
+  ASSERT_EQ(chown(Native("SHARED").c_str(), 0, 65534), 0);
+  ASSERT_EQ(chmod(Native("SHARED").c_str(), 0775), 0);
+  Save("D:\\SHARED\\NEW.ID", "NEW");
+  struct stat st {};
+  ASSERT_EQ(stat(Native("SHARED/NEW.ID").c_str(), &st), 0);
+  EXPECT_EQ(st.st_gid, 65534u);
+  EXPECT_EQ(st.st_mode & 060, 060u);
+}
+
+TEST_F(Saving, AFileChangedSinceItWasSeenIsNotWritten) {
+  MakeFile("A.ID", "OLD\r\n");
+  const FileStamp seen = StampOf("D:\\A.ID");
+  ASSERT_TRUE(seen.Exists);
+  MakeFile("A.ID", "SOMEONE ELSE'S\r\n");
+  TextWriter w("D:\\A.ID");
+  w.WriteLine("MINE");
+  EXPECT_THROW(w.Close(&seen), ChangedWhileSaving);
+  EXPECT_EQ(Contents("A.ID"), "SOMEONE ELSE'S\r\n");
+  EXPECT_EQ(Listing(), (V{"A.ID", "STATE"}));
+  EXPECT_FALSE(StampOf("D:\\NONE.ID").Exists);
 }
 
 TEST_F(TextFiles, NoFileIsMadeInPlaceOfAVanishedCurrentDirectory) {
