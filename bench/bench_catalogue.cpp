@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "dload/catalogue.h"
+#include "definitions/catalogue.h"
 #include "dos/paths.h"
 
 namespace {

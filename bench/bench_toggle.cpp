@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "dload/catalogue.h"
+#include "definitions/catalogue.h"
 #include "dload/toggle_file_list.h"
 #include "filedlg/list_panel.h"
 

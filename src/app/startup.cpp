@@ -1,7 +1,7 @@
 #include "app/startup.h"
 
 #include "app/about.h"
-#include "app/home_dir.h"
+#include "definitions/home_dir.h"
 #include "app/kit_application.h"
 #include "app/registry.h"
 #include "app/version.h"
@@ -13,6 +13,13 @@
 std::string HomeDirOf(const std::string& programPath) {
   auto p = programPath.rfind('\\');
   return p == std::string::npos ? std::string() : programPath.substr(0, p + 1);
+}
+
+dos::DosPath HomeDirOf(const dos::DosPath& programPath) {
+  if (!programPath.IsHost()) return HomeDirOf(programPath.Text());
+  std::vector<std::string> names = programPath.HostNames();
+  if (!names.empty()) names.pop_back();
+  return dos::DosPath::OfHost(programPath.HostDrive(), std::move(names), true);
 }
 
 std::string StartText() {
@@ -38,12 +45,12 @@ void DeclareMenus() {
 }
 
 void RunConsole() {
-  RunConsoleAt(HomeDirOf(dos::GetProgramPath()));
+  RunConsoleAt(HomeDirOf(dos::ProgramHostPath()));
 }
 
-void RunConsoleAt(const std::string& homeDir) {
+void RunConsoleAt(const dos::DosPath& homeDir) {
   InitKit();
-  HomeDir = homeDir;
+  SetHomeDir(homeDir);
   DeclareMenus();
   SetHelpFile("zemadm.hlp");
   SetStartMessage(StartText());

@@ -3,12 +3,16 @@
 // the start message, then the application until the user quits.
 #include <string>
 
-// Everything up to and including the last backslash of the program's path.
+#include "dos/paths.h"
+
+// The directory of the program's path: everything up to and including its last backslash;
+// of a host path, the host path of its directory.
 std::string HomeDirOf(const std::string& programPath);
+dos::DosPath HomeDirOf(const dos::DosPath& programPath);
 // The menu bar and status line, declared through the registry.
 void DeclareMenus();
 std::string StartText();
 // Runs the console on the screen already set up; returns when the user quits.
 void RunConsole();
-// The same with the definition files below homeDir (a DOS path ending in a backslash).
-void RunConsoleAt(const std::string& homeDir);
+// The same with the definition files below homeDir.
+void RunConsoleAt(const dos::DosPath& homeDir);

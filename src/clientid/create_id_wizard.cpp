@@ -3,9 +3,12 @@
 #include <string>
 #include <utility>
 
-#include "clientid/id_file.h"
+#include "definitions/home_dir.h"
+#include "definitions/id_file.h"
+#include "definitions/name_rules.h"
 #include "dialogs/message_box.h"
 #include "dialogs/prompts.h"
+#include "dialogs/save_questions.h"
 
 namespace {
 
@@ -95,12 +98,18 @@ void RunSteps() {
               "SHELLed command to execute after\r transfers are attempted\r"
               "upto 25 commands are allowed");
 
-  if (AskYesNo(" Do you want to save\r this definition ?", "SAVE ?")) WriteIdFile();
+  if (AskYesNo(" Do you want to save\r this definition ?", "SAVE ?")) {
+    const dos::DosPath target = IdFilePath(d.Id);
+    SaveAsking(target, nullptr, nullptr,
+               [&](const dos::FileStamp& seen) { WriteIdFileTo(target, &seen); });
+  }
 }
 
 }  // namespace
 
 void CreateIdWizard() {
+  // A missing USERIDS, or one that takes no new file, ends the program before anything is typed.
+  CheckDefinitionFolder("USERIDS");
   ClearClientId();
   try {
     RunSteps();

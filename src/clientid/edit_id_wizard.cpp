@@ -1,10 +1,12 @@
 #include "clientid/edit_id_wizard.h"
 
-#include "app/home_dir.h"
-#include "clientid/id_file.h"
+#include "definitions/home_dir.h"
+#include "definitions/id_file.h"
+#include "definitions/name_rules.h"
 #include "dialogs/message_box.h"
 #include "dialogs/pick_list.h"
 #include "dialogs/prompts.h"
+#include "dialogs/save_questions.h"
 #include "dos/drives.h"
 #include "dos/run_error.h"
 #include "filedlg/file_open_dialog.h"
@@ -38,19 +40,45 @@ void ShowCancelled() {
   ShowMessage(" ID edit canceled ", " Cancel ");
 }
 
-// "C:\ADMIN\" becomes "C:\ADMIN"; a root keeps its backslash, since "C:" alone would mean
-// C's current directory rather than its root.
-std::string HomeDirPath() {
-  std::string dir = HomeDir;
-  if (dir.size() > 1 && dir.back() == '\\' && dir[dir.size() - 2] != ':') dir.pop_back();
-  return dir;
+// The name of a path as shown, less its directory.
+std::string ShownName(const dos::DosPath& path) {
+  const std::string& text = path.Text();
+  return text.substr(text.find_last_of("\\:") + 1);
 }
 
-// The file's name less its directory and its ".ID".
-std::string IdFromFileName(const std::string& path) {
-  std::string id = path.size() >= 3 ? path.substr(0, path.size() - 3) : "";
-  size_t slash = id.find_last_of('\\');
-  return slash == std::string::npos ? id : id.substr(slash + 1);
+// The directory a host path lies in.
+dos::DosPath ParentOf(const dos::DosPath& path) {
+  std::vector<std::string> names = path.HostNames();
+  if (!names.empty()) names.pop_back();
+  return dos::DosPath::OfHost(path.HostDrive(), std::move(names), true);
+}
+
+// Where SAVE writes: back into the very file read when it lies in USERIDS (the twin of
+// another case is never taken for it), else USERIDS\<Id>.ID.
+dos::DosPath SaveTarget(const IdFileReport& read, const std::string& id) {
+  if (read.Opened.IsHost() &&
+      dos::StampOf(ParentOf(read.Opened)).SameFile(dos::StampOf(HomePath("USERIDS"))))
+    return read.Opened;
+  return IdFilePath(id);
+}
+
+// "A.ID: SAVE drops\r5 entries past the 25th\rand 2 other lines.\rEdit anyway?"
+bool EditDespiteDrops(const std::string& fileName, const IdFileReport& report) {
+  std::vector<std::string> parts = DropParts(report);
+  if (parts.empty()) return true;
+  std::string text = fileName + ": SAVE drops";
+  for (size_t i = 0; i < parts.size(); ++i)
+    text += std::string("\r") + (i + 1 == parts.size() && i > 0 ? "and " : "") + parts[i];
+  return AskYesNo(text + ".\rEdit anyway?", " Edit ID ");
+}
+
+// The LOG prompt's initial text: the LOG name less a ".LOG" ending.
+std::string LogStem(const std::string& log) {
+  const std::string ending = ".LOG";
+  return log.size() > ending.size() &&
+                 log.compare(log.size() - ending.size(), ending.size(), ending) == 0
+             ? log.substr(0, log.size() - ending.size())
+             : log;
 }
 
 // Edits one command or DLOAD list until the administrator leaves it; false on a cancel.
@@ -84,20 +112,30 @@ std::string PostCommandItems(int16_t n) {
 void EditIdWizard() {
   ClientIdDefinition& d = ClientId;
   ClearClientId();
+  // Every file starts from an empty LOG name: one client's must never reach another's file.
+  d.Passwords[0].clear();
 
   // The dialog starts in USERIDS; the directory must exist, as for every ID file.
-  const std::string userIds = HomeDir + "USERIDS";
+  const dos::DosPath userIds = HomePath("USERIDS");
   dos::ChDir(userIds);
-  if (int err = dos::IOResult()) throw dos::RunError(err, userIds);
+  if (int err = dos::IOResult()) throw dos::RunError(err, userIds.Text());
   IdFileName = OpenFileDialog("*.id", "ID to edit", false);
-  dos::ChDir(HomeDirPath());
+  dos::ChDir(HomeDir);
   (void)dos::IOResult();
 
   if (IdFileName.empty()) return ShowCancelled();
-  if (IdFileName.back() == '\\') return;  // OK without a file: a directory, nothing to edit
+  if (IdFileName.Text().back() == '\\') return;  // OK without a file: a directory, nothing to edit
 
-  ReadIdFile();
-  d.Id = IdFromFileName(IdFileName);
+  // The ID comes from the file's name; a name no ID can have is never written into a file.
+  const std::string fileName = ShownName(IdFileName);
+  d.Id = IdFromFileName(IdFileName.Text());
+  if (!IsValidId(d.Id)) {
+    return ShowMessage(
+        fileName + "\ris no valid ID file name:\r1-8 characters\rof A-Z, 1-9 & no spaces",
+        " Invalid ID ");
+  }
+  const IdFileReport read = ReadIdFile();
+  if (!EditDespiteDrops(fileName, read)) return;
 
   while (int n = PickSlot("Change PassWord", "PassWord ?", PasswordItems)) {
     std::string entry =
@@ -113,12 +151,14 @@ void EditIdWizard() {
   }
 
   std::string& log = d.Passwords[0];
+  const std::string stem = LogStem(log);
   for (;;) {
-    std::string entry = PromptName(std::string("Edit LOG file name") + kNameRule,
-                                   log.size() > 4 ? log.substr(0, log.size() - 4) : "",
+    std::string entry = PromptName(std::string("Edit LOG file name") + kNameRule, stem,
                                    "Edit LOG name ?", " LOG", "c");
     if (entry == CancelMark) return ShowCancelled();
     UpperCaseInPlace(entry);
+    // Confirmed untouched, the file's LOG name stays exactly as it was, rule or not.
+    if (entry == stem) break;
     if (IsValidName(entry)) {
       if (!entry.empty()) log = entry + ".LOG";
       break;
@@ -141,5 +181,9 @@ void EditIdWizard() {
                     "Edit Commands", "Command"))
     return ShowCancelled();
 
-  if (AskYesNo(" Do you want to save\r this definition ?", "SAVE ?")) WriteIdFile();
+  if (AskYesNo(" Do you want to save\r this definition ?", "SAVE ?")) {
+    const dos::DosPath target = SaveTarget(read, d.Id);
+    SaveAsking(target, &read.Stamp, &read.Opened,
+               [&](const dos::FileStamp& seen) { WriteIdFileTo(target, &seen); });
+  }
 }

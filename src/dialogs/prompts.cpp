@@ -34,10 +34,14 @@ std::string RunPrompt(const std::string& message, const std::string& initial,
   d.Insert(new FramedButton(TRect(second, h - 4, second + 10, h - 1), secondCaption, cmCancel,
                             bfNormal));
   d.SelectNext(true);  // from the last control round to the input line
-  input->Data = initial.substr(0, static_cast<size_t>(p.maxLen));
+  const std::string shown = initial.substr(0, static_cast<size_t>(p.maxLen));
+  input->Data = shown;
   input->SelectAll(true);
   uint16_t result = TProgram::DeskTop->ExecView(&d);
-  return result == cmCancel ? CancelMark : input->Data;
+  if (result == cmCancel) return CancelMark;
+  // Confirming an entry longer than the line, untouched, keeps it whole: merely looking at a
+  // hand-edited command must not cut it.
+  return input->Data == shown ? initial : input->Data;
 }
 
 }  // namespace

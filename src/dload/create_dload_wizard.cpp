@@ -2,10 +2,13 @@
 
 #include <string>
 
+#include "definitions/catalogue.h"
+#include "definitions/dload_file.h"
+#include "definitions/home_dir.h"
+#include "definitions/name_rules.h"
 #include "dialogs/message_box.h"
 #include "dialogs/prompts.h"
-#include "dload/catalogue.h"
-#include "dload/dload_file.h"
+#include "dialogs/save_questions.h"
 #include "dload/toggle_file_list.h"
 #include "dos/search.h"
 
@@ -40,6 +43,19 @@ bool AnythingMatches(const std::string& spec) {
   return dos::DosError == 0;
 }
 
+// Files whose names a DLOAD cannot hold are left out; the administrator is told before
+// choosing among the rest.
+void TellLeftOut(const CatalogueLeftOut& left) {
+  const size_t n = left.NotDosNames.Count + left.CaseTwins.Count;
+  if (n == 0) return;
+  std::string text = " " + std::to_string(n) + (n == 1 ? " file" : " files") + " left out: ";
+  if (left.NotDosNames.Count)
+    text += "\r " + std::to_string(left.NotDosNames.Count) + " not named the DOS way (8.3) ";
+  if (left.CaseTwins.Count)
+    text += "\r " + std::to_string(left.CaseTwins.Count) + " differing only in case ";
+  ShowMessage(text, " Files left out ");
+}
+
 void AskDirectorySpec() {
   for (;;) {
     std::string& spec = Download.DirectorySpec;
@@ -49,8 +65,11 @@ void AskDirectorySpec() {
         kUntouched, " Distribution Directory ", "directory");
     if (spec == kUntouched || spec == CancelMark) throw Cancelled{};
     if (AnythingMatches(spec)) {
-      BuildCatalogue(spec);
-      if (Catalogue.Count != 0) return;
+      const CatalogueLeftOut left = BuildCatalogue(spec);
+      if (Catalogue.Count != 0) {
+        TellLeftOut(left);
+        return;
+      }
     }
     ShowMessage(kDirectoryNotFound, "");
   }
@@ -99,12 +118,18 @@ void RunSteps() {
       AskYesNo("If the destination directory does\rnot exist do you want it created ?",
                "Destination directory ?");
 
-  if (AskYesNo(" Do you want to save\r this definition ?", "SAVE ?")) WriteDloadFile();
+  if (AskYesNo(" Do you want to save\r this definition ?", "SAVE ?")) {
+    const dos::DosPath target = DloadFilePath(Download.DloadName);
+    SaveAsking(target, nullptr, nullptr,
+               [&](const dos::FileStamp& seen) { WriteDloadFileTo(target, &seen); });
+  }
 }
 
 }  // namespace
 
 void CreateDloadWizard() {
+  // A missing DLOADS, or one that takes no new file, ends the program before anything is typed.
+  CheckDefinitionFolder("DLOADS");
   try {
     RunSteps();
   } catch (const Cancelled&) {

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "definitions/catalogue.h"
 #include "dialogs/message_box.h"
-#include "dload/catalogue.h"
 #include "filedlg/framed_button.h"
 #include "filedlg/list_panel.h"
 #include "platform/static_text.h"

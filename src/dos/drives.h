@@ -13,7 +13,6 @@
 
 namespace dos {
 
-
 // Maps `letter` to the native directory `nativeDir` (made absolute); its current directory
 // becomes its root.
 void AddDrive(char letter, const std::string& nativeDir);

@@ -291,6 +291,25 @@ std::string DosNameOf(std::string_view nativeName) {
   return name;
 }
 
+bool IsShortName(std::string_view nativeName) {
+  bool ascii = true;
+  for (char c : nativeName) ascii &= uint8_t(c) < 0x80;
+  const std::string name = ascii ? std::string(nativeName) : Utf8ToCp437(nativeName, '?');
+  auto allowed = [](uint8_t c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+           (c >= 128 && c < 255) ||
+           std::string_view("!#$%&'()-@^_`{}~").find(char(c)) != std::string_view::npos;
+  };
+  size_t dot = name.find('.');
+  size_t base = dot == std::string::npos ? name.size() : dot;
+  size_t ext = dot == std::string::npos ? 0 : name.size() - dot - 1;
+  if (base < 1 || base > 8 || (dot != std::string::npos && (ext < 1 || ext > 3))) return false;
+  for (size_t i = 0; i < name.size(); ++i) {
+    if (i != dot && !allowed(uint8_t(name[i]))) return false;
+  }
+  return true;
+}
+
 std::vector<std::string> SplitNativePath(std::string_view path) {
   // Native names may hold "\\", so only "/" separates here.
   std::vector<std::string> parts;

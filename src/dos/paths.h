@@ -48,6 +48,10 @@ class DosPath {
   char HostDrive() const { return drive_; }
   const std::vector<std::string>& HostNames() const { return host_; }
   const std::string& Typed() const { return typed_; }
+  // The same entry by the same way: host part and typed part alike.
+  bool operator==(const DosPath& o) const {
+    return drive_ == o.drive_ && host_ == o.host_ && typed_ == o.typed_;
+  }
 
  private:
   char drive_ = 0;                 // 0: a typed path
@@ -85,8 +89,7 @@ struct ResolvedPath {
 // (else *dosErr = 3; 15 for a drive that does not exist). A missing last component gives
 // *dosErr = 2 unless `lastMayBeMissing`, in which case it resolves to the name as given
 // (converted to UTF-8) with Exists false.
-std::optional<ResolvedPath> ResolveDosPath(const DosPath& path, bool lastMayBeMissing,
-                                           int* dosErr);
+std::optional<ResolvedPath> ResolveDosPath(const DosPath& path, bool lastMayBeMissing, int* dosErr);
 std::optional<std::string> ResolvePath(const DosPath& path, bool lastMayBeMissing, int* dosErr);
 
 // The host path of the resolved entry.
@@ -95,6 +98,11 @@ DosPath HostPathOf(const ResolvedPath& r);
 // A native name as DOS shows it: CP437 ("?" for what CP437 lacks, for bytes that are not
 // UTF-8 and for control characters), upper case, long names whole.
 std::string DosNameOf(std::string_view nativeName);
+
+// True when the native name is a DOS 8.3 name in CP437: a name part of 1 to 8 characters,
+// at most one dot and then 1 to 3, each a letter, a digit, one of ! # $ % & ' ( ) - @ ^ _ ` {
+// } ~ or a CP437 character above 127. A file a DOS client can be given under this very name.
+bool IsShortName(std::string_view nativeName);
 
 // The components of a native path, "." and ".." resolved on the text.
 std::vector<std::string> SplitNativePath(std::string_view path);

@@ -1,11 +1,11 @@
 // Directory search: FindFirst, FindNext and DosError.
 //
-// Entries come sorted by their shown (upper-case CP437) names in byte order; a drive's root
-// has no "." and "..", every subdirectory has both. Attributes: directory 16; hidden 2 for
-// names beginning with "."; read-only 1 when we may not write the entry; system 4 for what
-// is neither a regular file nor a directory; archive 32 for regular files. Time is the
-// modification time packed in local time; Size is 0 for directories. An entry that vanishes
-// between listing and stat is skipped.
+// Entries come sorted by their shown (upper-case CP437) names in byte order (twins that show
+// alike by their native names); a drive's root has no "." and "..", every subdirectory has
+// both. Attributes: directory 16; hidden 2 for names beginning with "."; read-only 1 when we
+// may not write the entry; system 4 for what is neither a regular file nor a directory;
+// archive 32 for regular files. Time is the modification time packed in local time; Size is 0
+// for directories. An entry that vanishes between listing and stat is skipped.
 #pragma once
 
 #include <cstdint>
@@ -15,14 +15,41 @@
 
 #include "dos/attributes.h"
 #include "dos/dos_time.h"
+#include "dos/paths.h"
 #include "dos/wildcard.h"
 
 namespace dos {
 
 // 0 found; 18 no (more) match, also when FindFirst finds nothing or the pattern ends in "\";
 // 3 when a directory of the path or the drive does not exist, or a directory part holds a
-// wildcard. The search reports only here, never through IOResult or a run-time error.
+// wildcard; 30 (read fault) after the last entry of a directory that could not be read to its
+// end. The search reports only here, never through IOResult or a run-time error.
 extern int DosError;
+
+// One entry of a directory as the listing gives it, before any detail is read.
+struct ListedEntry {
+  std::string Name;    // upper case, CP437, "?" for what CP437 lacks
+  std::string Native;  // the entry's own name on the host
+  uint8_t Attr = 0;    // Directory, Hidden, SysFile or Archive; ReadOnly is not known yet
+};
+
+struct Listing {
+  DosPath Dir;                       // the directory listed
+  std::string NativeDir;             // the same, native
+  std::vector<ListedEntry> Entries;  // sorted by Name, then by Native
+  bool Fault = false;                // reading the directory failed part-way
+};
+
+// The entries of the directory `path` names whose shown names match its pattern and that
+// `attr` admits, sorted. Needs no stat where the directory tells an entry's type, so a large
+// directory lists fast; the details come from ReadDetails. Gives the DosError FindFirst sets
+// for the same path: 0, 18 (nothing matches), 30 (nothing read before a fault) or 3.
+int ListDirectory(const DosPath& path, uint8_t attr, Listing& out);
+
+struct SearchRec;
+// Fills `rec` with the entry's name, attributes, time and size; false when it has gone since
+// it was listed (or is a dangling link).
+bool ReadDetails(const Listing& listing, const ListedEntry& entry, SearchRec& rec);
 
 struct SearchRec {
   uint8_t Attr = 0;
@@ -32,29 +59,22 @@ struct SearchRec {
 
   // The entry's own name on the host, for opening it even when Name shows a "?".
   const std::string& NativeName() const { return nativeName_; }
+  // The entry as a host path.
+  DosPath HostPath() const;
 
  private:
-  struct Found {
-    std::string name, nativeName;
-    uint8_t attr;
-    int32_t time;
-    int64_t size;
-  };
-  struct Results {
-    std::vector<Found> entries;   // in directory order
-    std::vector<uint32_t> order;  // indices into entries, sorted by name
-  };
-  friend void FindFirst(const std::string& path, uint8_t attr, SearchRec& rec);
+  friend void FindFirst(const DosPath& path, uint8_t attr, SearchRec& rec);
   friend void FindNext(SearchRec& rec);
-  void Take(const Found& f);
+  friend bool ReadDetails(const Listing&, const ListedEntry&, SearchRec&);
 
-  std::shared_ptr<const Results> found_;
+  std::shared_ptr<const Listing> found_;
   size_t next_ = 0;
   std::string nativeName_;
+  DosPath dir_;
 };
 
 // `path` is a directory part (optional) followed by a pattern with "*" and "?".
-void FindFirst(const std::string& path, uint8_t attr, SearchRec& rec);
+void FindFirst(const DosPath& path, uint8_t attr, SearchRec& rec);
 void FindNext(SearchRec& rec);
 
 }  // namespace dos

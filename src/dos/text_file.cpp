@@ -39,10 +39,16 @@ bool LineSplitter::Feed(std::string_view data, size_t& pos, std::string& line) {
       line = std::move(current_);
       current_.clear();
       started_ = false;
+      lastCut_ = cut_;
+      cut_ = false;
       return true;
     }
     started_ = true;
-    if (current_.size() < MaxLineLength) current_ += c;
+    if (current_.size() < MaxLineLength) {
+      current_ += c;
+    } else {
+      cut_ = true;
+    }
   }
   if (ended_) pos = data.size();
   return false;
@@ -53,6 +59,8 @@ bool LineSplitter::Finish(std::string& line) {
   line = std::move(current_);
   current_.clear();
   started_ = false;
+  lastCut_ = cut_;
+  cut_ = false;
   return true;
 }
 
@@ -86,6 +94,12 @@ FileStamp StampOf(const DosPath& path) {
   struct stat st {};
   if (!r || !r->Exists || CurrentHost().Stat(r->Native.c_str(), &st) != 0) return FileStamp{};
   return StampFromStat(st);
+}
+
+SaveQuestion QuestionBeforeSaving(const FileStamp& now, const FileStamp* read, bool savesRead) {
+  if (read && read->Exists && (now.SameFile(*read) || (savesRead && !now.Exists)))
+    return now == *read ? SaveQuestion::None : SaveQuestion::Changed;
+  return now.Exists ? SaveQuestion::Replace : SaveQuestion::None;
 }
 
 TextReader::TextReader(const DosPath& path) : path_(path.Text()) {
@@ -290,8 +304,8 @@ TextWriter::TextWriter(const DosPath& path) : path_(path.Text()) {
   for (int attempt = 0; fd_ < 0; ++attempt) {
     temp_ = dir + (dir == "/" ? "" : "/") + ".zemadm-" + std::to_string(getpid()) + "-" +
             std::to_string(++counter) + ".tmp";
-    fd_ = host.Open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                    replacing ? 0600 : 0666);
+    fd_ =
+        host.Open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, replacing ? 0600 : 0666);
     if (fd_ < 0 && (errno != EEXIST || attempt == 100)) {
       int code = errno == ENOENT ? 3 : DosCodeFromErrno(errno, IoStep::OpenFile);
       temp_.clear();

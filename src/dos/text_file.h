@@ -38,9 +38,13 @@ class LineSplitter {
   // At the end of the input: the last line, when one was begun and has no line end.
   bool Finish(std::string& line);
   bool Ended() const { return ended_; }
+  // The line last completed was longer than MaxLineLength and lost its end.
+  bool LastCut() const { return lastCut_; }
 
  private:
   std::string current_;
+  bool cut_ = false;
+  bool lastCut_ = false;
   bool started_ = false;
   bool skipLf_ = false;
   bool ended_ = false;
@@ -70,6 +74,13 @@ FileStamp StampOf(const DosPath& path);
 // was written.
 struct ChangedWhileSaving {};
 
+// What must be asked before saving over a file, now as `now`: nothing (a new file, or the
+// file `read` as it was read), whether to replace a file the saver did not read, or whether
+// to save over the file read although it changed since (or went, when the file saved is the
+// very file read: `savesRead`).
+enum class SaveQuestion { None, Replace, Changed };
+SaveQuestion QuestionBeforeSaving(const FileStamp& now, const FileStamp* read, bool savesRead);
+
 class TextReader {
  public:
   // Opens an existing regular file; throws RunError (2, 3, 5, 15 ...) when it cannot (5 for a
@@ -81,6 +92,8 @@ class TextReader {
 
   // The next line; false at the end of the file. Throws RunError 100 on a read error.
   bool ReadLine(std::string& line);
+  // The line last read lost characters past the 255th.
+  bool LastLineCut() const { return splitter_.LastCut(); }
   void Close();
   // The file as it was opened.
   const FileStamp& Stamp() const { return stamp_; }

@@ -7,10 +7,10 @@
 #include <initializer_list>
 #include <vector>
 
-#include "app/home_dir.h"
+#include "definitions/home_dir.h"
 #include "dialog_fixture.h"
-#include "dload/catalogue.h"
-#include "dload/dload_file.h"
+#include "definitions/catalogue.h"
+#include "definitions/dload_file.h"
 #include "dos/temp_tree.h"
 #include "wizard_script.h"
 
@@ -48,7 +48,7 @@ class CreateDloadWizardTest : public TempTree {
   void TearDown() override {
     EmptyCatalogue();
     ResetDownloadDefinition();
-    HomeDir.clear();
+    HomeDir = dos::DosPath();
     TempTree::TearDown();
   }
   // Last write time in local time, as the directory search packs it.

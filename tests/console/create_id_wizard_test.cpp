@@ -6,10 +6,10 @@
 #include <initializer_list>
 #include <vector>
 
-#include "app/home_dir.h"
-#include "clientid/id_file.h"
+#include "definitions/home_dir.h"
+#include "definitions/id_file.h"
 #include "dialog_fixture.h"
-#include "id_home.h"
+#include "definitions/id_home.h"
 #include "wizard_script.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <functional>
 #include <vector>
 
-#include "app/home_dir.h"
-#include "clientid/id_file.h"
+#include "definitions/home_dir.h"
+#include "definitions/id_file.h"
 #include "dialog_fixture.h"
 #include "dos/drives.h"
 #include "dos/run_error.h"
@@ -84,7 +84,6 @@ std::string IdFile(const std::string& id, const std::string& log,
 
 // Hand-written: lower case, Unix line ends, the inventory line of an OS/2 client.
 const char* const kHandWritten =
-    "* client seven\n"
     "log=zempral.log\n"
     "pw=alpha\npw=bravo\npw=charlie\n"
     "cmd=tallyo  client7\ncmd=net use x:\n"
@@ -322,6 +321,7 @@ TEST_F(EditIdWizardTest, FileOutsideUseridsIsWrittenIntoUserids) {
   d.Key(kbDown).Key(kbEnter);  // OTHER
   d.Key(kbShiftTab);
   Step(d, "CLIENT9.ID");
+  Step(d, "1 other line");  // CLIENT7's inventory line is not this ID's: a save drops it
   Step(d, "PassWord ?", "", kbEsc);
   RestUnchanged(d);
   RunWizard(h);
@@ -330,25 +330,34 @@ TEST_F(EditIdWizardTest, FileOutsideUseridsIsWrittenIntoUserids) {
             IdFile("CLIENT9", "ZEMPRAL.LOG", kPws, {"TOOLS"}));
 }
 
-// An entry longer than its prompt shows cut to the prompt's limit and is stored cut.
-TEST_F(EditIdWizardTest, OverlongEntriesAreCutByThePrompt) {
-  MakeFile("ADMIN/USERIDS/client7.id", "log=abcd\npw=abcdefghijk\n");
+// An entry longer than its prompt shows cut to the prompt's limit; confirmed untouched it
+// stays whole, edited it is stored as typed. A LOG name without ".LOG" shows whole and stays.
+TEST_F(EditIdWizardTest, OverlongEntriesShowCutAndStayWholeUnlessEdited) {
+  MakeFile("ADMIN/USERIDS/client7.id",
+           "log=noext\npw=abcdefghijk\npw=lmnopqrstuv\ncmd=" + std::string(50, 'x') + "\n");
   HeadlessKit h;
   TMemoryDriver& d = h.driver;
   Step(d, "ID to edit");
   Step(d, "PassWord ?");
-  Step(d, "User Password(s) ?");
+  d.Then([&d] { EXPECT_NE(d.Find("ABCDEFGH").x, -1) << d.Text(); });
+  Step(d, "User Password(s) ?");  // untouched: kept whole
+  Step(d, "PassWord ?", "", kbDown);
+  Step(d, "PassWord ?");                      // the second one
+  Step(d, "User Password(s) ?", "XYZ");  // typed over: as typed
   Step(d, "PassWord ?", "", kbEsc);
   Step(d, "Edit LOG name ?");
   Step(d, "Inventory data ?", "", kbEsc);
+  Step(d, "before DLOAD attempt");
+  Step(d, "Edit Commands");  // untouched: kept whole
   Step(d, "before DLOAD attempt", "", kbEsc);
   Step(d, "Change DLOADs", "", kbEsc);
   Step(d, "after any DLOAD attempt", "", kbEsc);
   Step(d, "SAVE ?");
   RunWizard(h);
-  EXPECT_NE(Contents("ADMIN/USERIDS/client7.id").find("PW=ABCDEFGH\r\n"), std::string::npos);
-  // A LOG name of four characters or fewer shows as empty and, left empty, stays.
-  EXPECT_NE(Contents("ADMIN/USERIDS/client7.id").find("LOG=ABCD\r\n"), std::string::npos);
+  const std::string saved = Contents("ADMIN/USERIDS/client7.id");
+  EXPECT_NE(saved.find("\r\nPW=ABCDEFGHIJK\r\nPW=XYZ\r\n"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("\r\nCMD=" + std::string(50, 'X') + "\r\n"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("\r\nLOG=NOEXT\r\n"), std::string::npos) << saved;
 }
 
 TEST_F(EditIdWizardTest, MissingUseridsEndsTheProgram) {

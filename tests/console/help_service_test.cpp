@@ -108,7 +108,8 @@ TEST_F(HelpService, F1TakesTheContextOfTheHighlightedMenuItemAndZeroInDialogs) {
     EXPECT_NE(c.driver.Row(kTextY).find("Top level help"), std::string::npos) << c.driver.Text();
   });
   c.driver.Key(kbEsc).Key(kbEsc).Key(kbEnter).Key(kbAltX);
-  RunConsole();
+  fs::create_directory(dir_ / "USERIDS");  // Create ID checks its directory first
+  RunConsoleAt(dos::NativeHostPath(dir_.string(), true));
   EXPECT_TRUE(c.driver.ScriptDone());
 }
 

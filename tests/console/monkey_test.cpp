@@ -12,9 +12,9 @@
 #include <random>
 #include <set>
 
-#include "app/home_dir.h"
+#include "definitions/home_dir.h"
 #include "app/startup.h"
-#include "clientid/id_file.h"
+#include "definitions/id_file.h"
 #include "dos/drives.h"
 #include "dos/paths.h"
 #include "dos/run_error.h"
@@ -103,7 +103,7 @@ TEST(Monkey, RandomInputNeverCrashesHangsOrWritesOutsideTheDefinitionDirectories
   const fs::path cwd = fs::current_path();
   fs::current_path(home);
   dos::ResetDosState();
-  const std::string homeDos = dos::NativeToDosPath(home.string()) + "\\";
+  const dos::DosPath homeDos = dos::NativeHostPath(home.string(), true);
 
   auto start = std::chrono::steady_clock::now();
   long sent = 0;
@@ -128,7 +128,7 @@ TEST(Monkey, RandomInputNeverCrashesHangsOrWritesOutsideTheDefinitionDirectories
       }
     }
     TScreen::Driver = nullptr;
-    dos::ChDir(homeDos.substr(0, homeDos.size() - 1));
+    dos::ChDir(homeDos);
     ASSERT_EQ(dos::IOResult(), 0);
   }
   fs::current_path(cwd);

@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "dialog_fixture.h"
-#include "dload/catalogue.h"
+#include "definitions/catalogue.h"
 
 namespace {
 

@@ -312,12 +312,13 @@ namespace {
 // Pretends one entry vanished between the listing and its stat.
 class VanishingHost : public Host {
  public:
-  int StatAt(int dirFd, const char* name, struct stat* st) override {
-    if (std::strcmp(name, "gone.txt") == 0) {
+  int Stat(const char* path, struct stat* st) override {
+    std::string_view p = path;
+    if (p.size() >= 9 && p.substr(p.size() - 9) == "/gone.txt") {
       errno = ENOENT;
       return -1;
     }
-    return Host::StatAt(dirFd, name, st);
+    return Host::Stat(path, st);
   }
 };
 

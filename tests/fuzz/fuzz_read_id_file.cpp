@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/home_dir.h"
-#include "clientid/id_file.h"
+#include "definitions/home_dir.h"
+#include "definitions/id_file.h"
 #include "dos/host.h"
 #include "dos/paths.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // Home D:\ on a temp tree with USERIDS; the one ID record starts empty.
-#include "app/home_dir.h"
-#include "clientid/id_file.h"
+#include "definitions/home_dir.h"
+#include "definitions/id_file.h"
 #include "dos/temp_tree.h"
 
 class IdHome : public TempTree {
@@ -14,7 +14,7 @@ class IdHome : public TempTree {
   }
   void TearDown() override {
     ResetClientId();
-    HomeDir.clear();
+    HomeDir = dos::DosPath();
     TempTree::TearDown();
   }
 };

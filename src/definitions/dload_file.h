@@ -1,9 +1,11 @@
 // The download definition and its DLOAD file, HomeDir + "DLOADS\" + DloadName + ".DLD".
-// DLOAD files are written only, never read back.
 #pragma once
 
 #include <cstdint>
 #include <string>
+
+#include "dos/paths.h"
+#include "dos/text_file.h"
 
 struct DownloadDefinition {
   std::string DloadName;      // 1 to 8 digits and capital letters
@@ -21,6 +23,12 @@ extern DownloadDefinition Download;
 // written (3 when DLOADS is missing); the old file then stays whole and the catalogue as it
 // was.
 void WriteDloadFile();
+// The same into `target`; with `expected`, throws dos::ChangedWhileSaving, writing nothing
+// and keeping the catalogue, when the file is no longer as that stamp says.
+void WriteDloadFileTo(const dos::DosPath& target, const dos::FileStamp* expected);
+
+// HomeDir + "DLOADS\" + name + ".DLD".
+dos::DosPath DloadFilePath(const std::string& name);
 
 // Decimal, no leading blanks or zeros, "-" before a negative number.
 std::string FormatLong(int64_t value);

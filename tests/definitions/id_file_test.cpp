@@ -1,12 +1,12 @@
-#include "clientid/id_file.h"
+#include "definitions/id_file.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
-#include "app/home_dir.h"
+#include "definitions/home_dir.h"
 #include "dos/run_error.h"
-#include "id_home.h"
+#include "definitions/id_home.h"
 
 namespace {
 
@@ -203,7 +203,7 @@ TEST_F(IdFile, ClearEmptiesListsButKeepsLogIdFlagsAndFileName) {
   EXPECT_EQ(ClientId.DloadNames[0], "V");
   EXPECT_EQ(ClientId.Id, "X");
   EXPECT_TRUE(ClientId.Os2Client);
-  EXPECT_EQ(IdFileName, "D:\\USERIDS\\X.ID");
+  EXPECT_EQ(IdFileName.Text(), "D:\\USERIDS\\X.ID");
 }
 
 TEST_F(IdFile, FileErrorsAreRunErrors) {

@@ -6,16 +6,16 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
-#include "dialogs/list_item_source.h"
+#include "dos/paths.h"
 
 constexpr int16_t MaxCatalogueEntries = 512;
 constexpr uint8_t SelectionMark = 251;  // a check mark in CP437
-constexpr size_t MaxCatalogueLine = 39;
 
 struct CatalogueEntry {
   uint8_t Mark = ' ';  // ' ' or SelectionMark
-  std::string Line;    // at most MaxCatalogueLine characters
+  std::string Line;    // 38 characters below 1,000,000,000 bytes; a larger size widens it
 };
 
 struct FileCatalogue {
@@ -27,10 +27,29 @@ struct FileCatalogue {
 // The one catalogue, shared by the DLOAD wizard, the toggle dialog and the DLOAD writer.
 extern FileCatalogue Catalogue;
 
+// Files of one kind a catalogue leaves out: how many, and the first few names as shown.
+struct LeftOutFiles {
+  static constexpr size_t Shown = 5;
+  size_t Count = 0;
+  std::vector<std::string> First;
+  void Add(const std::string& name) {
+    if (Count++ < Shown) First.push_back(name);
+  }
+};
+
+struct CatalogueLeftOut {
+  LeftOutFiles NotDosNames;  // not a DOS 8.3 name in CP437 (control characters too)
+  LeftOutFiles CaseTwins;    // files whose names differ only in case from another's
+  LeftOutFiles BeyondLimit;  // after the first 512 files taken
+};
+
 // Refills the catalogue from a DOS directory specification with wildcards: the first 512
-// files the search returns, without subdirectories, hidden or system files. Count 0 when
-// nothing usable matched. SelectedCount is left alone.
-void BuildCatalogue(const std::string& spec);
+// files the search returns, without subdirectories, hidden or system files, and without the
+// files a DOS client could not be given under their names (left out and told in the result;
+// they do not count toward the 512). Count 0 when nothing usable matched. SelectedCount is
+// left alone. A directory that cannot be read to its end ends the program with run-time error
+// 161 (device read fault) rather than giving a catalogue that silently misses files.
+CatalogueLeftOut BuildCatalogue(const dos::DosPath& spec);
 
 // Keeps the marked entries, in their order, with blank marks.
 void CompactCatalogue();
@@ -38,7 +57,8 @@ void CompactCatalogue();
 // Releases every entry; Count becomes 0.
 void EmptyCatalogue();
 
-// The toggle list's item `index` (from 0): mark, blank, line; "" past the last entry.
+// The toggle list's item `index` (from 0): mark, blank, line; "" past the last entry. A
+// ListItemSource.
 std::string CatalogueItem(int16_t index);
 
 // The last `width` decimal digits of `value` (not negative), with leading zeros.

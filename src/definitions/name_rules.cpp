@@ -1,4 +1,4 @@
-#include "dialogs/prompts.h"
+#include "definitions/name_rules.h"
 
 void UpperCaseInPlace(std::string& s) {
   for (char& c : s)

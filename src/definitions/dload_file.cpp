@@ -1,7 +1,7 @@
-#include "dload/dload_file.h"
+#include "definitions/dload_file.h"
 
-#include "app/home_dir.h"
-#include "dload/catalogue.h"
+#include "definitions/catalogue.h"
+#include "definitions/home_dir.h"
 #include "dos/text_file.h"
 
 DownloadDefinition Download;
@@ -10,9 +10,17 @@ std::string FormatLong(int64_t value) {
   return std::to_string(value);
 }
 
+dos::DosPath DloadFilePath(const std::string& name) {
+  return HomePath("DLOADS\\" + name + ".DLD");
+}
+
 void WriteDloadFile() {
+  WriteDloadFileTo(DloadFilePath(Download.DloadName), nullptr);
+}
+
+void WriteDloadFileTo(const dos::DosPath& target, const dos::FileStamp* expected) {
   const DownloadDefinition& d = Download;
-  dos::TextWriter out(HomeDir + "DLOADS\\" + d.DloadName + ".DLD");
+  dos::TextWriter out(target);
   out.WriteLine("*******  ZEMPRAL Down LOAD file for " + d.DloadName + " *******");
   out.WriteLine("original selected directory = " + d.DirectorySpec);
   out.WriteLine("source directory to distribute = " + d.SourceDirectory);
@@ -30,7 +38,7 @@ void WriteDloadFile() {
     const CatalogueEntry& e = *Catalogue.Entries[i];
     out.WriteLine((e.Mark == ' ' ? "   " : " K ") + e.Line);
   }
-  out.Close();
+  out.Close(expected);
   EmptyCatalogue();
 }
 

@@ -1,4 +1,4 @@
-#include "dload/catalogue.h"
+#include "definitions/catalogue.h"
 
 #include <gtest/gtest.h>
 #include <sys/time.h>
@@ -148,7 +148,7 @@ TEST_F(CatalogueTest, CompactKeepsMarkedEntriesInOrderWithBlankMarks) {
 
 TEST_F(CatalogueTest, ItemsShowMarkBlankAndLineUpToCount) {
   Fill({"", "*"});
-  ListItemSource items = CatalogueItem;
+  auto items = CatalogueItem;
   EXPECT_EQ(items(0), "  L0");
   EXPECT_EQ(items(1), "\xFB L1");
   EXPECT_EQ(items(2), "");

@@ -1,7 +1,8 @@
-#include "dload/catalogue.h"
+#include "definitions/catalogue.h"
 
 #include "dos/attributes.h"
 #include "dos/dos_time.h"
+#include "dos/run_error.h"
 #include "dos/search.h"
 
 FileCatalogue Catalogue;
@@ -49,7 +50,7 @@ std::string CatalogueLine(const std::string& name, int64_t size, int32_t packedT
                      ZeroPad(dt.Month, 2) + "-" + ZeroPad(dt.Day, 2) + "-" +
                      ZeroPad(dt.Year % 100, 2) + "  " + ZeroPad(dt.Hour, 2) + ":" +
                      ZeroPad(dt.Min, 2);
-  if (line.size() > MaxCatalogueLine) line.resize(MaxCatalogueLine);
+  // Kept whole: a size of 10 GB or more widens the line, and a cut would lose a digit.
   // Hours before 10 show a blank, not a zero; in a longer line this column is a blank anyway.
   if (line.size() > kHourTens && line[kHourTens] == '0') line[kHourTens] = ' ';
   return line;
@@ -69,18 +70,37 @@ void EmptyCatalogue() {
   Catalogue.Count = 0;
 }
 
-void BuildCatalogue(const std::string& spec) {
+CatalogueLeftOut BuildCatalogue(const dos::DosPath& spec) {
   EmptyCatalogue();
-  dos::SearchRec rec;
-  dos::FindFirst(spec, kSearchMask, rec);
-  while (dos::DosError == 0 && Catalogue.Count < MaxCatalogueEntries) {
-    if (!(rec.Attr & dos::Directory)) {
+  CatalogueLeftOut left;
+  dos::Listing listing;
+  int err = dos::ListDirectory(spec, kSearchMask, listing);
+  if (listing.Fault) throw dos::RunError(161, spec.Text());
+  if (err != 0) return left;
+  const auto& found = listing.Entries;
+  // The listing is sorted by shown name, so names that differ only in case stand together.
+  for (size_t i = 0; i < found.size(); ++i) {
+    const dos::ListedEntry& e = found[i];
+    if (e.Attr & dos::Directory) continue;
+    auto isTwin = [&](size_t j) {
+      return j < found.size() && !(found[j].Attr & dos::Directory) && found[j].Name == e.Name;
+    };
+    if (!dos::IsShortName(e.Native)) {
+      left.NotDosNames.Add(e.Name);
+    } else if (isTwin(i + 1) || (i > 0 && isTwin(i - 1))) {
+      left.CaseTwins.Add(e.Name);
+    } else if (Catalogue.Count == MaxCatalogueEntries) {
+      left.BeyondLimit.Add(e.Name);
+    } else {
+      // Only the files taken need their size and time.
+      dos::SearchRec rec;
+      if (!dos::ReadDetails(listing, e, rec)) continue;  // gone since the listing
       auto entry = std::make_unique<CatalogueEntry>();
       entry->Line = CatalogueLine(rec.Name, rec.Size, rec.Time);
       Catalogue.Entries[Catalogue.Count++] = std::move(entry);
     }
-    dos::FindNext(rec);
   }
+  return left;
 }
 
 void CompactCatalogue() {

@@ -1,4 +1,4 @@
-#include "dload/dload_file.h"
+#include "definitions/dload_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/time.h>
@@ -7,8 +7,8 @@
 #include <climits>
 #include <ctime>
 
-#include "app/home_dir.h"
-#include "dload/catalogue.h"
+#include "definitions/home_dir.h"
+#include "definitions/catalogue.h"
 #include "dos/run_error.h"
 #include "dos/temp_tree.h"
 #include "dos/text_file.h"
@@ -33,7 +33,7 @@ class DloadFile : public TempTree {
   void TearDown() override {
     EmptyCatalogue();
     ResetDownloadDefinition();
-    HomeDir.clear();
+    HomeDir = dos::DosPath();
     TempTree::TearDown();
   }
   static void Mark(int i) { Catalogue.Entries[i]->Mark = SelectionMark; }

@@ -1,8 +1,0 @@
-#include "app/home_dir.h"
-
-std::string HomeDir;
-
-void SetHomeDir(const std::string& dir) {
-  HomeDir = dir;
-  if (!HomeDir.empty() && HomeDir.back() != '\\') HomeDir += '\\';
-}

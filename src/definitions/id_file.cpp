@@ -1,0 +1,190 @@
+#include "definitions/id_file.h"
+
+#include <string_view>
+
+#include "definitions/home_dir.h"
+#include "definitions/name_rules.h"
+
+ClientIdDefinition ClientId;
+dos::DosPath IdFileName;
+
+namespace {
+
+void ClearSlots(IdSlots& slots) {
+  for (int i = 1; i <= EndSlot; ++i) slots[i].clear();
+}
+
+void WriteList(dos::TextWriter& out, std::string_view key, const IdSlots& slots) {
+  for (int i = 1; i <= MaxListEntries; ++i) {
+    if (!slots[i].empty()) out.WriteLine(std::string(key) + slots[i]);
+  }
+}
+
+// The inventory line "CMD=TALLYD  <id>" and its OS/2 twin; a command such as TALLYDUMP is the
+// administrator's own and is kept.
+bool IsInventoryCommand(std::string_view value) {
+  for (std::string_view program : {"TALLYD", "TALLYO"}) {
+    if (value.substr(0, program.size()) == program &&
+        (value.size() == program.size() || value[program.size()] == ' ')) {
+      return true;
+    }
+  }
+  return false;
+}
+
+const char* const kHeaderStart = "******* ZEMPRAL IDENTIFICATION FILE FOR ";
+const char* const kHeaderEnd = " ******";
+
+// The comment rows the writer puts in every file, upper-cased as the reader sees them.
+bool IsOwnCommentRow(std::string_view line) {
+  static const char* const rows[] = {
+      "*** LOG FILE NAME ***",
+      "*** PASSWORDS FOR THIS ID ***",
+      "*** COMMANDS EXECUTED BEFORE ANY FILE MOVEMENT ***",
+      "*******  DUMMY CMD ENTRY TO BE EDITED  *******",
+      "******* NULL DLOAD ENTRY TO BE EDITED *******",
+      "*** COMMANDS EXECUTED AFTER ANY FILE MOVEMENT ***",
+  };
+  for (const char* row : rows)
+    if (line == row) return true;
+  std::string_view start = kHeaderStart, end = kHeaderEnd;
+  return line.size() >= start.size() + end.size() && line.substr(0, start.size()) == start &&
+         line.substr(line.size() - end.size()) == end;
+}
+
+bool IsBlank(std::string_view line) {
+  return line.find_first_not_of(" \t") == std::string_view::npos;
+}
+
+// Puts `value` into the slot `next` names and advances it; past the last slot it is dropped
+// and counted.
+void Take(IdSlots& slots, int& next, const std::string& value, IdFileReport& report) {
+  if (next > MaxListEntries) {
+    if (!value.empty()) ++report.EntriesPastLimit;
+    return;
+  }
+  slots[next++] = value;
+}
+
+std::string Counted(int n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+}  // namespace
+
+std::vector<std::string> DropParts(const IdFileReport& r) {
+  std::vector<std::string> parts;
+  if (r.EntriesPastLimit)
+    parts.push_back(Counted(r.EntriesPastLimit, "entry past the 25th", "entries past the 25th"));
+  if (r.CutValues)
+    parts.push_back(
+        Counted(r.CutValues, "value cut at 255 characters", "values cut at 255 characters"));
+  if (r.OtherLines) parts.push_back(Counted(r.OtherLines, "other line", "other lines"));
+  return parts;
+}
+
+void ClearClientId() {
+  ClearSlots(ClientId.Passwords);
+  ClearSlots(ClientId.DloadNames);
+  ClearSlots(ClientId.PostCommands);
+  ClearSlots(ClientId.PreCommands);
+}
+
+dos::DosPath IdFilePath(const std::string& id) {
+  return HomePath("USERIDS\\" + id + ".ID");
+}
+
+void WriteIdFile() {
+  WriteIdFileTo(IdFilePath(ClientId.Id), nullptr);
+}
+
+void WriteIdFileTo(const dos::DosPath& target, const dos::FileStamp* expected) {
+  const ClientIdDefinition& id = ClientId;
+  dos::TextWriter out(target);
+  out.WriteLine("******* ZEMPRAL IDentification file for " + id.Id + " ******");
+  out.WriteLine("*** log file name ***");
+  out.WriteLine("LOG=" + id.Passwords[0]);
+  out.WriteLine("*** PassWords for this ID ***");
+  WriteList(out, "PW=", id.Passwords);
+  out.WriteLine("*** Commands executed before any file movement ***");
+  out.WriteLine("*******  Dummy CMD entry to be edited  *******");
+  if (id.RunInventory) out.WriteLine((id.Os2Client ? "CMD=TALLYO  " : "CMD=TALLYD  ") + id.Id);
+  out.WriteLine("CMD=NULL");
+  WriteList(out, "CMD=", id.PreCommands);
+  out.WriteLine("******* NULL DLOAD entry to be edited *******");
+  out.WriteLine("DLOAD=NULL");
+  WriteList(out, "DLOAD=", id.DloadNames);
+  out.WriteLine("*** Commands executed after any file movement ***");
+  out.WriteLine("*******  Dummy CMD entry to be edited  *******");
+  out.WriteLine("CMD=NULL");
+  WriteList(out, "CMD=", id.PostCommands);
+  out.Close(expected);
+}
+
+IdFileReport ReadIdFile() {
+  ClientIdDefinition& id = ClientId;
+  IdFileReport report;
+  id.RunInventory = false;
+  dos::TextReader in(IdFileName);
+  report.Stamp = in.Stamp();
+  report.Opened = in.Opened();
+  int nextPassword = 1, nextDload = 1, nextPre = 1, nextPost = 1;
+  bool afterDload = false;
+  int logLines = 0;  // LOG lines with a value: all but the last are replaced
+  std::string line;
+  while (in.ReadLine(line)) {
+    UpperCaseInPlace(line);
+    const bool cut = in.LastLineCut();
+    size_t eq = line.find('=');
+    std::string_view key =
+        eq == std::string::npos ? std::string_view() : std::string_view(line).substr(0, eq + 1);
+    std::string value = eq == std::string::npos ? std::string() : line.substr(eq + 1);
+    bool data = true;
+    if (key == "LOG=") {
+      id.Passwords[0] = value;
+      if (!value.empty()) ++logLines;
+    } else if (key == "PW=") {
+      Take(id.Passwords, nextPassword, value, report);
+    } else if (key == "DLOAD=") {
+      afterDload = true;
+      if (value != "NULL") Take(id.DloadNames, nextDload, value, report);
+    } else if (key == "CMD=") {
+      if (IsInventoryCommand(value)) {
+        if (value == "TALLYD  " + id.Id || value == "TALLYO  " + id.Id) {
+          report.Inventory = value[5] == 'D' ? InventoryLine::Dos : InventoryLine::Os2;
+        } else {
+          ++report.OtherLines;  // another ID's inventory line, or a command of that name
+        }
+        continue;
+      }
+      if (value == "NULL") continue;
+      if (afterDload) {
+        Take(id.PostCommands, nextPost, value, report);
+      } else {
+        Take(id.PreCommands, nextPre, value, report);
+      }
+    } else {
+      data = false;
+      if (!IsBlank(line) && !IsOwnCommentRow(line)) ++report.OtherLines;
+    }
+    if (data && cut) ++report.CutValues;
+  }
+  in.Close();
+  if (logLines > 1) report.OtherLines += logLines - 1;
+  return report;
+}
+
+std::string IdFromFileName(const std::string& path) {
+  std::string id = path.size() >= 3 ? path.substr(0, path.size() - 3) : "";
+  size_t slash = id.find_last_of('\\');
+  return slash == std::string::npos ? id : id.substr(slash + 1);
+}
+
+bool IsValidId(const std::string& id) {
+  return !id.empty() && id.size() <= 8 && IsValidName(id);
+}
+
+void ResetClientId() {
+  ClientId = ClientIdDefinition{};
+  IdFileName = dos::DosPath();
+}

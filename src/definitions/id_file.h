@@ -1,0 +1,88 @@
+// The client ID record and its ID file, HomeDir + "USERIDS\" + Id + ".ID".
+//
+// Each list is a table of slots 1 to 25 (slot 0 of Passwords is the LOG file name, unused in
+// the other tables); slot 26 is always empty and ends the list views.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "dos/paths.h"
+#include "dos/text_file.h"
+
+constexpr int EndSlot = 26;
+constexpr int MaxListEntries = 25;
+
+using IdSlots = std::array<std::string, EndSlot + 1>;
+
+struct ClientIdDefinition {
+  std::string Id;
+  IdSlots Passwords;  // slot 0: the LOG file name
+  IdSlots DloadNames;
+  IdSlots PostCommands;  // run after any file movement
+  IdSlots PreCommands;   // run before any file movement
+  bool RunInventory = false;
+  bool Os2Client = false;  // chooses TALLYO over TALLYD when RunInventory is set
+};
+
+// The one record, filled by the ID wizards.
+extern ClientIdDefinition ClientId;
+
+// The file ReadIdFile reads.
+extern dos::DosPath IdFileName;
+
+enum class InventoryLine { None, Dos, Os2 };
+
+// What reading an ID file found beside the record.
+struct IdFileReport {
+  // What the next save would drop: entries past the 25th of a list, values cut at 255
+  // characters, and other lines (unread keys, comments in the administrator's own words,
+  // inventory lines but this ID's own, a LOG line a later one replaces). Not counted: blank
+  // lines, NULL placeholders, empty values, the header line whatever ID it names, the
+  // console's own comment rows, this ID's inventory line, anything after Ctrl-Z.
+  int EntriesPastLimit = 0;
+  int CutValues = 0;
+  int OtherLines = 0;
+  // This ID's inventory line, as the file holds it (the record still asks afresh).
+  InventoryLine Inventory = InventoryLine::None;
+  dos::FileStamp Stamp;  // the file as it was read
+  dos::DosPath Opened;   // the very file read (a host path)
+
+  int Drops() const { return EntriesPastLimit + CutValues + OtherLines; }
+};
+
+// "5 entries past the 25th", "2 values cut at 255 characters", "1 other line": what a save
+// drops, one part per kind; none when it drops nothing.
+std::vector<std::string> DropParts(const IdFileReport& report);
+
+// Empties slots 1 to 26 of the four tables; the LOG name, Id, the flags and IdFileName keep
+// their values.
+void ClearClientId();
+
+// HomeDir + "USERIDS\" + id + ".ID".
+dos::DosPath IdFilePath(const std::string& id);
+
+// Creates or replaces the ID file of ClientId.Id. Throws dos::RunError when the file cannot
+// be written (3 when USERIDS is missing); the old file then stays whole (or its backup is
+// named in the error).
+void WriteIdFile();
+// The same into `target`; with `expected`, throws dos::ChangedWhileSaving, writing nothing,
+// when the file is no longer as that stamp says.
+void WriteIdFileTo(const dos::DosPath& target, const dos::FileStamp* expected);
+
+// Fills the record from IdFileName; the caller clears the lists first. RunInventory becomes
+// false; the inventory line, NULL placeholders and comments are not read back. ClientId.Id
+// tells which inventory line is this ID's own. Throws dos::RunError when the file cannot be
+// opened or read.
+IdFileReport ReadIdFile();
+
+// The ID a file name gives: the name less its directory and its ".ID" ("" when it has no
+// ".ID" ending).
+std::string IdFromFileName(const std::string& path);
+
+// An ID as the prompts take it: 1 to 8 digits and capital letters.
+bool IsValidId(const std::string& id);
+
+// Everything empty and false again, IdFileName too (tests).
+void ResetClientId();

@@ -1,0 +1,9 @@
+// The rules every name and command an administrator enters passes.
+#pragma once
+
+#include <string>
+
+// Letters a to z become A to Z; nothing else changes.
+void UpperCaseInPlace(std::string& s);
+// True when every character is a digit or a capital letter A to Z; the empty name is valid.
+bool IsValidName(const std::string& name);
