@@ -16,12 +16,22 @@ bool IsDriveEntry(const std::string& entry) {
   return entry.size() == 4 && entry[0] == '[' && entry[2] == ':' && entry[3] == ']';
 }
 
+// The panel's focused item, checked against the text the choice reported: -1 when they
+// disagree or the list is empty.
+int ChosenIndex(const ListPanel* panel, const TNameList* list, const std::string& text) {
+  if (!list) return -1;
+  const int index = panel->ListBox->FocusedIndex;
+  const std::string* shown = list->At(index);
+  list->Status = 0;
+  return shown && *shown == text ? index : -1;
+}
+
 }  // namespace
 
 FileOpenDialog::FileOpenDialog(const std::string& pattern, const std::string& title)
     : TDialog(TRect(12, 5, 68, 17), title) {
   EventMask |= evBroadcast;
-  SavedDir = dos::GetDir(0);
+  SavedDir = dos::CurrentDirPath();
   std::string dir, name, ext;
   dos::FSplit(pattern, dir, name, ext);
   Mask = name + ext;
@@ -68,9 +78,22 @@ void FileOpenDialog::HandleEvent(TEvent& event) {
 }
 
 void FileOpenDialog::DirectoryPicked(const std::string& entry) {
-  if (entry.empty()) return;
-  const std::string before = dos::GetDir(0);
-  dos::ChDir(IsDriveEntry(entry) ? StripBrackets(entry) : entry);
+  const int index = ChosenIndex(DirPanel, DirList.get(), entry);
+  if (entry.empty() || index < 0) return;
+  const dos::DosPath before = dos::CurrentDirPath();
+  const std::string& native = DirList->NativeAt(index);
+  if (IsDriveEntry(entry) && native.empty()) {
+    dos::ChDir(StripBrackets(entry));
+  } else {
+    // The very directory listed: its host name, never a lookup of the name shown.
+    std::vector<std::string> names = before.HostNames();
+    if (native == "..") {
+      if (!names.empty()) names.pop_back();
+    } else {
+      names.push_back(native);
+    }
+    dos::ChDir(dos::DosPath::OfHost(before.HostDrive(), std::move(names), true));
+  }
   if (dos::IOResult() != 0) {
     // A failed change changes nothing; going back is only a safeguard.
     dos::ChDir(before);
@@ -91,9 +114,10 @@ void FileOpenDialog::DirectoryPicked(const std::string& entry) {
 void FileOpenDialog::FilePicked(const std::string& name) {
   // Enter or a double click in an empty list reports no name: nothing to choose. The dialog
   // never ends with a name its list does not show.
-  int index = 0;
-  if (name.empty() || !FileList || !FileList->Search(name, index)) return;
+  const int index = ChosenIndex(FilePanel, FileList.get(), name);
+  if (name.empty() || index < 0) return;
   FileName = name;
+  fileNative_ = FileList->NativeAt(index);
   TEvent ok;
   ok.What = evCommand;
   ok.Message.Command = cmOK;
@@ -101,18 +125,19 @@ void FileOpenDialog::FilePicked(const std::string& name) {
   PutEvent(ok);
 }
 
-std::string FileOpenDialog::GetFileName() const {
-  std::string path = dos::FExpand(FileName);
-  for (char& c : path)
-    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-  return path;
+dos::DosPath FileOpenDialog::GetFileName() const {
+  const dos::DosPath here = dos::CurrentDirPath();
+  if (FileName.empty()) return here;
+  std::vector<std::string> names = here.HostNames();
+  names.push_back(fileNative_);
+  return dos::DosPath::OfHost(here.HostDrive(), std::move(names));
 }
 
-std::string OpenFileDialog(const std::string& pattern, const std::string& title, bool variant) {
+dos::DosPath OpenFileDialog(const std::string& pattern, const std::string& title, bool variant) {
   (void)variant;
-  std::string result;
+  dos::DosPath result;
   std::unique_ptr<FileOpenDialog> dialog;
-  const std::string before = dos::GetDir(0);
+  const dos::DosPath before = dos::CurrentDirPath();
   try {
     dialog = std::make_unique<FileOpenDialog>(pattern, title);
   } catch (const std::bad_alloc&) {

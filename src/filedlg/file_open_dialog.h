@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "dos/paths.h"
+#include "filedlg/read_directory.h"
 #include "platform/tv.h"
 
 class ListPanel;
@@ -26,25 +28,28 @@ class FileOpenDialog : public TDialog {
 
   // Fresh DirList and FileList for the current directory.
   void ReadDirectory();
-  // FileName as a full upper-case path in the current directory; with no file chosen, the
-  // directory itself ending in "\". Never cut short: a long path stays whole.
-  std::string GetFileName() const;
+  // The chosen file in the current directory, as the host path of that very entry (its text
+  // the full upper-case path); with no file chosen, the directory itself, its text ending in
+  // "\". Never cut short: a long path stays whole.
+  dos::DosPath GetFileName() const;
 
-  std::string FileName;
-  std::unique_ptr<TStringCollection> DirList;
-  std::unique_ptr<TStringCollection> FileList;
+  std::string FileName;  // as shown
+  std::unique_ptr<TNameList> DirList;
+  std::unique_ptr<TNameList> FileList;
   ListPanel* DirPanel = nullptr;
   ListPanel* FilePanel = nullptr;
-  std::string SavedDir;
+  dos::DosPath SavedDir;
   std::string Mask;
 
  private:
   void DirectoryPicked(const std::string& entry);
   void FilePicked(const std::string& name);
+
+  std::string fileNative_;  // the chosen file's host name
 };
 
-// Runs the dialog on the desktop. Gives the full path of the chosen file, the directory shown
-// ending in "\" when OK was used without choosing a file, or "" when cancelled or when the
-// dialog could not be built. Only the two-list form exists; `variant` is accepted for callers
-// and ignored. The current drive and directory are the same afterwards.
-std::string OpenFileDialog(const std::string& pattern, const std::string& title, bool variant);
+// Runs the dialog on the desktop. Gives the chosen file (see GetFileName), the directory shown
+// when OK was used without choosing a file, or an empty path when cancelled or when the dialog
+// could not be built. Only the two-list form exists; `variant` is accepted for callers and
+// ignored. The current drive and directory are the same afterwards.
+dos::DosPath OpenFileDialog(const std::string& pattern, const std::string& title, bool variant);

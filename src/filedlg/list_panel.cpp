@@ -6,7 +6,7 @@ void PanelListBox::FocusItem(int item) {
   TListBox::FocusItem(item);
   const std::string* text = List() ? List()->At(item) : nullptr;
   FocusedText = text ? text->substr(0, 255) : std::string();
-  FocusedIndex = static_cast<int16_t>(item);
+  FocusedIndex = item;
   if (FocusCommand != 0 && text) {
     if (TView* top = TopView())
       Message(top, evBroadcast, FocusCommand, const_cast<std::string*>(text));
@@ -30,7 +30,9 @@ ListPanel::ListPanel(const TRect& bounds, const std::string& labelText, TCollect
 }
 
 void ListPanel::GetData(void* rec) {
-  std::memcpy(rec, &ListBox->FocusedIndex, sizeof(int16_t));
+  // The record stays 16 bits, as dialogs' data records expect.
+  const auto index = static_cast<int16_t>(ListBox->FocusedIndex);
+  std::memcpy(rec, &index, sizeof(int16_t));
 }
 
 void ListPanel::SetData(const void* rec) {

@@ -17,7 +17,8 @@ class PanelListBox : public TListBox {
   void FocusItem(int item) override;
 
   uint16_t FocusCommand = 0;
-  int16_t FocusedIndex = 0;
+  // 32 bits: a directory list holds every name, however many.
+  int32_t FocusedIndex = 0;
   std::string FocusedText;
 };
 

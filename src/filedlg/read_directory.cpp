@@ -1,63 +1,52 @@
 #include "filedlg/read_directory.h"
 
-#include <vector>
+#include <algorithm>
+#include <utility>
 
 #include "dos/attributes.h"
 #include "dos/drives.h"
 #include "dos/search.h"
 #include "dos/wildcard.h"
 
-namespace {
-
-constexpr int DirListLimit = 50, DirListDelta = 50;
-constexpr int FileListLimit = 300, FileListDelta = 300;
-
-}  // namespace
-
 std::string DriveEntry(char letter) {
   return std::string{'[', letter, ':', ']'};
 }
 
 DirectoryLists ReadDirectory(const std::string& mask) {
-  DirectoryLists lists;
-  lists.DirList = std::make_unique<TStringCollection>(DirListLimit, DirListDelta);
-  lists.FileList = std::make_unique<TStringCollection>(FileListLimit, FileListDelta);
-  TStringCollection& dirs = *lists.DirList;
-  TStringCollection& files = *lists.FileList;
-
-  // The drives go in first: in a directory with more names than a list holds, the way to
-  // another drive and ".." must still be there. The list is sorted, so the order it shows
-  // is the same whatever goes in first.
-  dirs.Insert(DriveEntry('A'));
-  dirs.Insert(DriveEntry('B'));
+  using Name = std::pair<std::string, std::string>;  // shown, native
+  std::vector<Name> dirs;
+  dirs.push_back({DriveEntry('A'), ""});
+  dirs.push_back({DriveEntry('B'), ""});
   const char saved = dos::CurrentDrive();
   (void)dos::IOResult();  // an error left pending elsewhere must not hide drive C
   for (char x = 'C'; x <= 'Z'; ++x) {
     // Making a drive current leaves every drive's own directory as it was, so switching
     // back to the saved drive restores the directory too, without naming it.
     dos::ChDir(std::string{x, ':'});
-    if (dos::IOResult() == 0) dirs.Insert(DriveEntry(x));
+    if (dos::IOResult() == 0) dirs.push_back({DriveEntry(x), ""});
   }
   dos::ChDir(std::string{saved, ':'});
   (void)dos::IOResult();
 
-  // One pass over the directory gives both lists: the search matches names with the same
-  // wildcard rule as a second search for the mask would, at half the cost.
-  dos::SearchRec rec;
-  std::vector<std::string> subdirs;
-  for (dos::FindFirst("*.*", dos::AnyFile, rec); dos::DosError == 0; dos::FindNext(rec)) {
-    if (rec.Attr & dos::Directory) {
-      if (rec.Name == "..")
-        dirs.Insert(rec.Name);
-      else if (rec.Name != ".")
-        subdirs.push_back(rec.Name);
-    } else if (!(rec.Attr & dos::VolumeID) && dos::MatchesWildcard(mask, rec.Name)) {
-      files.Insert(rec.Name);
+  // One listing of the directory gives both lists, already in order: it needs no stat where
+  // the directory tells directories from files, so a large USERIDS opens at once.
+  dos::Listing listing;
+  dos::ListDirectory("*.*", dos::AnyFile, listing);
+  size_t files = 0;
+  for (const auto& e : listing.Entries)
+    files += !(e.Attr & (dos::Directory | dos::VolumeID)) && dos::MatchesWildcard(mask, e.Name);
+  DirectoryLists lists;
+  lists.FileList = std::make_unique<TNameList>(int(files));
+  for (auto& e : listing.Entries) {
+    if (e.Attr & dos::Directory) {
+      if (e.Native != ".") dirs.push_back({std::move(e.Name), std::move(e.Native)});
+    } else if (!(e.Attr & dos::VolumeID) && dos::MatchesWildcard(mask, e.Name)) {
+      lists.FileList->Add(std::move(e.Name), std::move(e.Native));
     }
   }
-  for (auto& name : subdirs) dirs.Insert(std::move(name));
-  dirs.Status = 0;
-  files.Status = 0;
+  std::sort(dirs.begin(), dirs.end());
+  lists.DirList = std::make_unique<TNameList>(int(dirs.size()));
+  for (auto& [shown, native] : dirs) lists.DirList->Add(std::move(shown), std::move(native));
   return lists;
 }
 

@@ -17,7 +17,10 @@ constexpr int coOverflow = -2;    // no room to insert
 template <class T>
 class TCollectionOf {
  public:
-  explicit TCollectionOf(int aLimit = 10, int aDelta = 5) : Delta(aDelta < 0 ? 0 : aDelta) {
+  // aMaxSize: the most items it ever holds; MaxCollectionSize but for lists that must hold
+  // every name of a directory.
+  explicit TCollectionOf(int aLimit = 10, int aDelta = 5, int aMaxSize = MaxCollectionSize)
+      : Delta(aDelta < 0 ? 0 : aDelta), maxSize_(aMaxSize) {
     SetLimit(aLimit);
   }
   virtual ~TCollectionOf() = default;
@@ -87,10 +90,10 @@ class TCollectionOf {
     return -1;
   }
 
-  // Sets the capacity: never below Count(), never above MaxCollectionSize.
+  // Sets the capacity: never below Count(), never above the collection's most.
   void SetLimit(int aLimit) {
     if (aLimit < Count()) aLimit = Count();
-    if (aLimit > MaxCollectionSize) aLimit = MaxCollectionSize;
+    if (aLimit > maxSize_) aLimit = maxSize_;
     if (aLimit < 0) aLimit = 0;
     limit_ = aLimit;
     items_.reserve(static_cast<size_t>(limit_));
@@ -108,7 +111,7 @@ class TCollectionOf {
       return false;
     }
     if (Count() == limit_) {
-      if (Delta == 0 || limit_ >= MaxCollectionSize) {
+      if (Delta == 0 || limit_ >= maxSize_) {
         Status = coOverflow;
         return false;
       }
@@ -124,6 +127,7 @@ class TCollectionOf {
   mutable std::vector<std::unique_ptr<T>> items_;
 
  private:
+  int maxSize_;
   int limit_ = 0;
 };
 

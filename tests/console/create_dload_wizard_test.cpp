@@ -7,10 +7,10 @@
 #include <initializer_list>
 #include <vector>
 
-#include "definitions/home_dir.h"
-#include "dialog_fixture.h"
 #include "definitions/catalogue.h"
 #include "definitions/dload_file.h"
+#include "definitions/home_dir.h"
+#include "dialog_fixture.h"
 #include "dos/temp_tree.h"
 #include "wizard_script.h"
 

@@ -8,8 +8,9 @@
 
 #include "definitions/home_dir.h"
 #include "definitions/id_file.h"
-#include "dialog_fixture.h"
 #include "definitions/id_home.h"
+#include "dialog_fixture.h"
+#include "dos/run_error.h"
 #include "wizard_script.h"
 
 namespace {
@@ -187,6 +188,57 @@ TEST_F(CreateIdWizardTest, CancelsAndRefusalsWriteNothing) {
     Run(c.steps);
     EXPECT_FALSE(Written());
   }
+}
+
+// A typo must not wipe another client's file: SAVE over an existing ID file asks first.
+TEST_F(CreateIdWizardTest, SavingOverAnExistingIdAsksFirst) {
+  const std::vector<WizardStep> toSave = {
+      {kId, "client7"}, {kLog},   {kPw, "new"}, {kPw},  {kInv, "", kbEsc},
+      {kCmd},           {kDload}, {kCmd},       {kSave}};
+  for (uint16_t answer : {uint16_t(kbEsc), uint16_t(kbEnter)}) {
+    MakeFile("USERIDS/client7.id", "PW=OLD\r\n");
+    std::vector<WizardStep> steps = toSave;
+    steps.push_back({"CLIENT7.ID exists. Replace it?", "", answer});
+    Run(steps);
+    const std::string file = Contents("USERIDS/client7.id");
+    if (answer == kbEsc) {
+      EXPECT_EQ(file, "PW=OLD\r\n") << "No writes nothing";
+    } else {
+      EXPECT_NE(file.find("PW=NEW\r\n"), std::string::npos) << file;
+    }
+    EXPECT_EQ(Listing("USERIDS"), std::vector<std::string>{"client7.id"});
+  }
+}
+
+// Without USERIDS, or when it takes no new file, the program ends before the first prompt:
+// nothing is typed in vain.
+TEST_F(CreateIdWizardTest, AFolderThatTakesNoFileEndsTheProgramFirst) {
+  std::filesystem::remove_all(Native("USERIDS"));
+  try {
+    CreateIdWizard();
+    ADD_FAILURE() << "no run-time error";
+  } catch (const dos::RunError& e) {
+    EXPECT_EQ(e.Code, 3);
+  }
+  EXPECT_TRUE(h.driver.ScriptDone()) << "a prompt was shown";
+}
+
+// Installed in x/zempral beside x/ZEMPRAL: the console writes its own USERIDS, never the twin's.
+TEST_F(CreateIdWizardTest, WritesIntoItsOwnInstallationNotATwin) {
+  MakeDir("x/ZEMPRAL/USERIDS");
+  MakeDir("x/zempral/USERIDS");
+  SetHomeDir(dos::DosPath::OfHost('D', {"x", "zempral"}, true));
+  Run({{kId, "new1"},
+       {kLog},
+       {kPw, "p"},
+       {kPw},
+       {kInv, "", kbEsc},
+       {kCmd},
+       {kDload},
+       {kCmd},
+       {kSave}});
+  EXPECT_EQ(Listing("x/zempral/USERIDS"), std::vector<std::string>{"NEW1.ID"});
+  EXPECT_EQ(Listing("x/ZEMPRAL/USERIDS"), std::vector<std::string>{});
 }
 
 TEST_F(CreateIdWizardTest, CancelShowsItsMessageAndLeavesWhatWasEntered) {

@@ -342,7 +342,7 @@ TEST_F(EditIdWizardTest, OverlongEntriesShowCutAndStayWholeUnlessEdited) {
   d.Then([&d] { EXPECT_NE(d.Find("ABCDEFGH").x, -1) << d.Text(); });
   Step(d, "User Password(s) ?");  // untouched: kept whole
   Step(d, "PassWord ?", "", kbDown);
-  Step(d, "PassWord ?");                      // the second one
+  Step(d, "PassWord ?");                 // the second one
   Step(d, "User Password(s) ?", "XYZ");  // typed over: as typed
   Step(d, "PassWord ?", "", kbEsc);
   Step(d, "Edit LOG name ?");
@@ -358,6 +358,111 @@ TEST_F(EditIdWizardTest, OverlongEntriesShowCutAndStayWholeUnlessEdited) {
   EXPECT_NE(saved.find("\r\nPW=ABCDEFGHIJK\r\nPW=XYZ\r\n"), std::string::npos) << saved;
   EXPECT_NE(saved.find("\r\nCMD=" + std::string(50, 'X') + "\r\n"), std::string::npos) << saved;
   EXPECT_NE(saved.find("\r\nLOG=NOEXT\r\n"), std::string::npos) << saved;
+}
+
+// One client's LOG name never reaches another's file, even one whose LOG line the reader
+// cannot read (a byte-order mark, blanks around the key).
+TEST_F(EditIdWizardTest, EveryFileStartsFromAnEmptyLogName) {
+  MakeFile("ADMIN/USERIDS/a.id", "LOG=OTHER.LOG\r\nPW=A\r\n");
+  MakeFile("ADMIN/USERIDS/b.id", "\xEF\xBB\xBFLOG=X\r\nPW=B\r\n");
+  {
+    HeadlessKit h;  // A.ID, looked at and not saved
+    TMemoryDriver& d = h.driver;
+    Step(d, "A.ID");
+    Step(d, "PassWord ?", "", kbEsc);
+    Step(d, "Edit LOG name ?");
+    Step(d, "Inventory data ?", "", kbEsc);
+    Step(d, "before DLOAD attempt", "", kbEsc);
+    Step(d, "Change DLOADs", "", kbEsc);
+    Step(d, "after any DLOAD attempt", "", kbEsc);
+    Step(d, "SAVE ?", "", kbEsc);
+    RunWizard(h);
+  }
+  HeadlessKit h;  // then B.ID, whose LOG line the reader cannot read, saved
+  TMemoryDriver& d = h.driver;
+  d.Key(kbDown);
+  Step(d, "B.ID");
+  Step(d, "1 other line");
+  Step(d, "PassWord ?", "", kbEsc);
+  RestUnchanged(d);
+  RunWizard(h);
+  const std::string b = Contents("ADMIN/USERIDS/b.id");
+  EXPECT_EQ(b.find("OTHER"), std::string::npos) << b;
+  EXPECT_NE(b.find("\r\nLOG=\r\n"), std::string::npos) << b;
+  EXPECT_EQ(Contents("ADMIN/USERIDS/a.id"), "LOG=OTHER.LOG\r\nPW=A\r\n");
+}
+
+// A file whose name no ID can have is refused right after the choice: its name would end up
+// in the file (a CR in it would forge a line).
+TEST_F(EditIdWizardTest, AFileNameNoIdCanHaveIsRefused) {
+  std::filesystem::remove(Native("ADMIN/USERIDS/client7.id"));
+  for (const char* name : {"TOOLONGID.ID", "x\rCMD=DEL.ID", "a-b.id"}) {
+    MakeFile(std::string("ADMIN/USERIDS/") + name, "PW=A\r\n");
+    HeadlessKit h;
+    Step(h.driver, "ID to edit");
+    Step(h.driver, " Invalid ID ");
+    RunWizard(h);
+    EXPECT_EQ(Contents(std::string("ADMIN/USERIDS/") + name), "PW=A\r\n") << name;
+    EXPECT_EQ(Listing("ADMIN/USERIDS").size(), 1u) << name;
+    std::filesystem::remove(Native(std::string("ADMIN/USERIDS/") + name));
+  }
+}
+
+// What a save would drop is told before the first prompt; No leaves the file as it was.
+TEST_F(EditIdWizardTest, NoToWhatASaveDropsLeavesTheFile) {
+  std::string file = "* kept by hand\r\n";
+  for (int i = 1; i <= 30; ++i) file += "PW=P" + std::to_string(i) + "\r\n";
+  MakeFile("ADMIN/USERIDS/client7.id", file);
+  HeadlessKit h;
+  Step(h.driver, "ID to edit");
+  h.driver.Then([&h] {
+    EXPECT_NE(h.driver.Find("CLIENT7.ID: SAVE drops").x, -1) << h.driver.Text();
+    EXPECT_NE(h.driver.Find("5 entries past the 25th").x, -1);
+    EXPECT_NE(h.driver.Find("and 1 other line.").x, -1);
+  });
+  Step(h.driver, "Edit anyway?", "", kbEsc);
+  RunWizard(h);
+  EXPECT_EQ(Contents("ADMIN/USERIDS/client7.id"), file);
+}
+
+// Two administrators on one ID: a save over a file that changed since it was read asks first.
+TEST_F(EditIdWizardTest, AFileChangedSinceItWasReadIsNotOverwrittenSilently) {
+  for (uint16_t answer : {uint16_t(kbEsc), uint16_t(kbEnter)}) {
+    MakeFile("ADMIN/USERIDS/client7.id", kHandWritten);
+    HeadlessKit h;
+    TMemoryDriver& d = h.driver;
+    Step(d, "ID to edit");
+    Step(d, "PassWord ?", "", kbEsc);
+    d.Then([this] { MakeFile("ADMIN/USERIDS/client7.id", "PW=THEIRS\r\n"); });
+    RestUnchanged(d);
+    Step(d, "changed since it was read", "", answer);
+    RunWizard(h);
+    const std::string now = Contents("ADMIN/USERIDS/client7.id");
+    if (answer == kbEsc) {
+      EXPECT_EQ(now, "PW=THEIRS\r\n");
+    } else {
+      EXPECT_EQ(now, IdFile("CLIENT7", "ZEMPRAL.LOG", kPws, {"TOOLS"}));
+    }
+  }
+}
+
+// Installed in x/zempral beside x/ZEMPRAL: the ID read and written is its own, not the twin's.
+TEST_F(EditIdWizardTest, ReadsAndWritesItsOwnInstallationNotATwin) {
+  MakeDir("x/ZEMPRAL/USERIDS");
+  MakeDir("x/zempral/USERIDS");
+  MakeFile("x/ZEMPRAL/USERIDS/A.ID", "PW=TWIN\r\n");
+  MakeFile("x/zempral/USERIDS/A.ID", "PW=OWN\r\n");
+  SetHomeDir(dos::DosPath::OfHost('D', {"x", "zempral"}, true));
+  HeadlessKit h;
+  TMemoryDriver& d = h.driver;
+  Step(d, "ID to edit");
+  d.Then([&d] { EXPECT_NE(d.Find("OWN").x, -1) << d.Text(); });
+  Step(d, "PassWord ?", "", kbEsc);
+  RestUnchanged(d);
+  EditIdWizard();
+  EXPECT_TRUE(h.driver.ScriptDone());
+  EXPECT_EQ(Contents("x/ZEMPRAL/USERIDS/A.ID"), "PW=TWIN\r\n");
+  EXPECT_NE(Contents("x/zempral/USERIDS/A.ID").find("PW=OWN\r\n"), std::string::npos);
 }
 
 TEST_F(EditIdWizardTest, MissingUseridsEndsTheProgram) {

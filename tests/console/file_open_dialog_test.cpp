@@ -34,7 +34,7 @@ class FileOpenDialogTest : public TempTree {
   // A double click that ends the dialog leaves its last release unread.
   std::string Run(HeadlessKit& h, const std::string& pattern = "*.id", bool endsOnClick = false) {
     const std::string before = dos::GetDir(0);
-    std::string result = OpenFileDialog(pattern, "ID to edit", false);
+    std::string result = OpenFileDialog(pattern, "ID to edit", false).Text();
     if (!endsOnClick) {
       EXPECT_TRUE(h.driver.ScriptDone());
     }

@@ -12,8 +12,8 @@
 #include <random>
 #include <set>
 
-#include "definitions/home_dir.h"
 #include "app/startup.h"
+#include "definitions/home_dir.h"
 #include "definitions/id_file.h"
 #include "dos/drives.h"
 #include "dos/paths.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "dialogs/message_box.h"
 #include "definitions/name_rules.h"
+#include "dialogs/message_box.h"
 #include "dialogs/prompts.h"
 
 namespace {

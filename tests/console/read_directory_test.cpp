@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "dos/drives.h"
@@ -9,10 +10,15 @@
 
 namespace {
 
-std::vector<std::string> Names(const TStringCollection& c) {
+std::vector<std::string> Names(const TCollection& c) {
   std::vector<std::string> out;
   for (int i = 0; i < c.Count(); ++i) out.push_back(*c.At(i));
   return out;
+}
+
+bool Has(const TCollection& c, const std::string& name) {
+  auto names = Names(c);
+  return std::find(names.begin(), names.end(), name) != names.end();
 }
 
 class ReadDirectoryTest : public TempTree {
@@ -91,8 +97,7 @@ TEST_F(ReadDirectoryTest, AnErrorPendingBeforehandDoesNotHideDriveC) {
   dos::ChDir("Q:");  // leaves 15 pending
   dos::ChDir("D:\\");
   DirectoryLists lists = ReadDirectory("*.*");
-  int index = 0;
-  EXPECT_TRUE(lists.DirList->Search("[C:]", index));
+  EXPECT_TRUE(Has(*lists.DirList, "[C:]"));
 }
 
 TEST(StripBracketsTest, Table) {
@@ -104,12 +109,12 @@ TEST(StripBracketsTest, Table) {
   EXPECT_EQ(DriveEntry('Q'), "[Q:]");
 }
 
-// More names than a list holds: both lists fill to the limit, and the way out (".." and the
-// drives) is still offered.
-TEST_F(ReadDirectoryTest, DirectoryBeyondTheCollectionLimit) {
+// More names than the classic collection held: every client stays reachable.
+TEST_F(ReadDirectoryTest, EveryNameOfALargeDirectoryIsListed) {
   MakeDir("BIG");
+  const int n = MaxCollectionSize + 20;
   char name[16];
-  for (int i = 0; i < MaxCollectionSize + 20; ++i) {
+  for (int i = 0; i < n; ++i) {
     // Links to a directory count as directories and are much quicker to remove.
     snprintf(name, sizeof name, "BIG/D%05d", i);
     std::filesystem::create_directory_symlink(".", Native(name));
@@ -118,13 +123,35 @@ TEST_F(ReadDirectoryTest, DirectoryBeyondTheCollectionLimit) {
   }
   dos::ChDir("D:\\BIG");
   DirectoryLists lists = ReadDirectory("*.ID");
-  EXPECT_EQ(lists.FileList->Count(), MaxCollectionSize);
+  ASSERT_EQ(lists.FileList->Count(), n);
   EXPECT_EQ(*lists.FileList->At(0), "F00000.ID");
-  ASSERT_EQ(lists.DirList->Count(), MaxCollectionSize);
-  int index = 0;
+  snprintf(name, sizeof name, "F%05d.ID", n - 1);
+  EXPECT_EQ(*lists.FileList->At(n - 1), name);
+  EXPECT_EQ(lists.FileList->NativeAt(n - 1), name);
+  EXPECT_EQ(lists.DirList->Count(), n + 5);  // "..", the subdirectories, A: to D:
   for (const char* entry : {"..", "[A:]", "[B:]", "[C:]", "[D:]"})
-    EXPECT_TRUE(lists.DirList->Search(entry, index)) << entry;
+    EXPECT_TRUE(Has(*lists.DirList, entry)) << entry;
   EXPECT_EQ(dos::GetDir(0), "D:\\BIG");
+}
+
+// Names that show alike (a twin in another case, characters CP437 lacks) are each listed,
+// each with its own host name.
+TEST_F(ReadDirectoryTest, TwinsAreListedEachWithItsOwnName) {
+  MakeDir("TWINS/sub");
+  MakeDir("TWINS/SUB");
+  MakeFile("TWINS/a.id");
+  MakeFile("TWINS/A.ID");
+  MakeFile("TWINS/\xe6\x97\xa5.id");
+  MakeFile("TWINS/\xe7\xa8\x8b.id");
+  dos::ChDir("D:\\TWINS");
+  DirectoryLists lists = ReadDirectory("*.ID");
+  EXPECT_EQ(Names(*lists.FileList), (std::vector<std::string>{"?.ID", "?.ID", "A.ID", "A.ID"}));
+  std::vector<std::string> natives;
+  for (int i = 0; i < lists.FileList->Count(); ++i) natives.push_back(lists.FileList->NativeAt(i));
+  EXPECT_EQ(natives,
+            (std::vector<std::string>{"\xe6\x97\xa5.id", "\xe7\xa8\x8b.id", "A.ID", "a.id"}));
+  EXPECT_EQ(lists.DirList->NativeAt(1), "SUB");
+  EXPECT_EQ(lists.DirList->NativeAt(2), "sub");
 }
 
 }  // namespace

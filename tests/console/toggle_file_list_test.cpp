@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <functional>
 
-#include "dialog_fixture.h"
 #include "definitions/catalogue.h"
+#include "dialog_fixture.h"
 
 namespace {
 

@@ -4,9 +4,12 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <ctime>
 
 #include "dos/dos_time.h"
+#include "dos/host.h"
+#include "dos/run_error.h"
 #include "dos/temp_tree.h"
 
 namespace {
@@ -32,6 +35,9 @@ TEST(CatalogueLine, ColumnsOfTheLine) {
       // Ten digits push every later field right; the hour keeps its zero.
       {"BIG.DAT", 1000000000, Packed(2024, 2, 29, 9, 59),
        "BIG      DAT1000000000  02-29-24  09:59"},
+      // Eleven digits (10 GB): the line is not cut, the minute keeps its last digit.
+      {"HUGE.ISO", 10737418240, Packed(2024, 2, 29, 17, 58),
+       "HUGE     ISO10737418240  02-29-24  17:58"},
       {"LONGNAME12.TEXT", 1, Packed(1999, 6, 1, 12, 0), "LONGNAME TEX        1  06-01-99  12:00"},
       {"ABCDEFGHIJK", 1, Packed(1999, 6, 1, 12, 0), "ABCDEFGH            1  06-01-99  12:00"},
       {"ARCHIVE.TAR.GZ", 1, Packed(1999, 6, 1, 12, 0), "ARCHIVE  TAR        1  06-01-99  12:00"},
@@ -126,6 +132,60 @@ TEST_F(CatalogueTest, TakesTheFirst512Files) {
   ASSERT_EQ(Catalogue.Count, 512);
   EXPECT_EQ(Catalogue.Entries[0]->Line.substr(0, 12), "F000     TXT");
   EXPECT_EQ(Catalogue.Entries[511]->Line.substr(0, 12), "F511     TXT");
+}
+
+// Files a DOS client could not be given under their names are left out, counted by why, and
+// do not count toward the 512.
+TEST_F(CatalogueTest, LeavesOutNamesADloadCannotHold) {
+  MakeDir("MIX");
+  for (const char* name :
+       {"KEEP.TXT", "longfilename.html", "two.dots.txt", "a\r\nb.TXT", "X\r K EVI.TXT",
+        "r\xe2\x82\xac.txt", "AB.TXT", "ab.txt", "Ab.Txt", "ok.txt"})
+    MakeFile(std::string("MIX/") + name);
+  const CatalogueLeftOut left = BuildCatalogue("D:\\MIX\\*.*");
+  EXPECT_EQ(Lines().size(), 2u);
+  EXPECT_EQ(Catalogue.Entries[0]->Line.substr(0, 12), "KEEP     TXT");
+  EXPECT_EQ(Catalogue.Entries[1]->Line.substr(0, 12), "OK       TXT");
+  EXPECT_EQ(left.NotDosNames.Count, 5u);
+  EXPECT_EQ(left.CaseTwins.Count, 3u);
+  EXPECT_EQ(left.CaseTwins.First, (std::vector<std::string>{"AB.TXT", "AB.TXT", "AB.TXT"}));
+  EXPECT_EQ(left.BeyondLimit.Count, 0u);
+
+  // Left-out files do not take any of the 512 places.
+  MakeDir("MANY");
+  for (int i = 0; i < 530; ++i) {
+    char name[32];
+    snprintf(name, sizeof name, "MANY/%s%03d.TXT", i < 10 ? "long_name_" : "F", i);
+    MakeFile(name);
+  }
+  const CatalogueLeftOut many = BuildCatalogue("D:\\MANY\\*.*");
+  EXPECT_EQ(Catalogue.Count, 512);
+  EXPECT_EQ(many.NotDosNames.Count, 10u);
+  EXPECT_EQ(many.BeyondLimit.Count, 8u);
+}
+
+// A directory that cannot be read to its end gives no catalogue that silently misses files.
+TEST_F(CatalogueTest, AReadFaultEndsTheProgram) {
+  MakeDir("T");
+  for (const char* name : {"A.TXT", "B.TXT", "C.TXT"}) MakeFile(std::string("T/") + name);
+  class FaultyDirectory : public dos::Host {
+   public:
+    struct dirent* ReadDir(DIR* dir) override {
+      if (++reads == 3) {
+        errno = EIO;
+        return nullptr;
+      }
+      return Host::ReadDir(dir);
+    }
+    int reads = 0;
+  } host;
+  dos::ScopedHost use(host);
+  try {
+    BuildCatalogue("D:\\T\\*.*");
+    ADD_FAILURE() << "built a catalogue of " << Catalogue.Count;
+  } catch (const dos::RunError& e) {
+    EXPECT_EQ(e.Code, 161);
+  }
 }
 
 TEST_F(CatalogueTest, CompactKeepsMarkedEntriesInOrderWithBlankMarks) {

@@ -7,8 +7,8 @@
 #include <climits>
 #include <ctime>
 
-#include "definitions/home_dir.h"
 #include "definitions/catalogue.h"
+#include "definitions/home_dir.h"
 #include "dos/run_error.h"
 #include "dos/temp_tree.h"
 #include "dos/text_file.h"

@@ -5,8 +5,8 @@
 #include <functional>
 
 #include "definitions/home_dir.h"
-#include "dos/run_error.h"
 #include "definitions/id_home.h"
+#include "dos/run_error.h"
 
 namespace {
 
@@ -188,6 +188,53 @@ TEST_F(IdFile, ReaderTakesWhatTheFormatSaysAndNothingElse) {
       EXPECT_TRUE((*t)[EndSlot].empty()) << c.name;
     }
   }
+}
+
+// The reader tells what the next save would drop, so nothing is lost without a word.
+TEST_F(IdFile, ReportSaysWhatASaveWouldDrop) {
+  std::string pw27;
+  for (int i = 1; i <= 27; ++i) pw27 += "PW=P" + std::to_string(i) + "\r\n";
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int past, cut, other;
+    InventoryLine inventory;
+  } cases[] = {
+      {"the console's own file", kEmptyFile, 0, 0, 0, InventoryLine::None},
+      {"header of another ID, own comments, placeholders, blanks, empty values",
+       "******* ZEMPRAL IDentification file for OTHER ******\r\n*** log file name ***\r\n"
+       "\r\n   \r\nCMD=NULL\r\nDLOAD=NULL\r\nPW=\r\nLOG=\r\nCMD=TALLYD  CLIENT7\r\n",
+       0, 0, 0, InventoryLine::Dos},
+      {"this ID's OS/2 line, in lower case", "cmd=tallyo  client7\n", 0, 0, 0, InventoryLine::Os2},
+      {"entries past the 25th", pw27 + "PW=\r\n", 2, 0, 0, InventoryLine::None},
+      {"values cut at 255",
+       "PW=" + std::string(300, 'x') + "\r\nCMD=" + std::string(260, 'y') + "\r\n* " +
+           std::string(300, 'c') + "\r\n",
+       0, 2, 1, InventoryLine::None},
+      {"unread keys, own words, other inventory lines, a replaced LOG",
+       "\xEF\xBB\xBFLOG=X\r\nLOG = Y\r\n* my note\r\nhello\r\nCMD=TALLYD  OTHER\r\n"
+       "CMD=TALLYO\r\nLOG=A\r\nLOG=B\r\n",
+       0, 0, 7, InventoryLine::None},
+      {"nothing after Ctrl-Z", "PW=A\r\n\x1A* note\r\nX=Y\r\n", 0, 0, 0, InventoryLine::None},
+  };
+  for (const auto& c : cases) {
+    ResetClientId();
+    ClientId.Id = "CLIENT7";
+    MakeFile("USERIDS/IN.ID", c.bytes);
+    IdFileName = "D:\\USERIDS\\IN.ID";
+    const IdFileReport r = ReadIdFile();
+    EXPECT_EQ(r.EntriesPastLimit, c.past) << c.name;
+    EXPECT_EQ(r.CutValues, c.cut) << c.name;
+    EXPECT_EQ(r.OtherLines, c.other) << c.name;
+    EXPECT_EQ(r.Inventory, c.inventory) << c.name;
+    EXPECT_TRUE(r.Stamp.Exists) << c.name;
+  }
+  IdFileReport some;
+  some.EntriesPastLimit = 2;
+  some.CutValues = some.OtherLines = 1;
+  EXPECT_EQ(DropParts(some),
+            (std::vector<std::string>{"2 entries past the 25th", "1 value cut at 255 characters",
+                                      "1 other line"}));
 }
 
 TEST_F(IdFile, ClearEmptiesListsButKeepsLogIdFlagsAndFileName) {

@@ -167,6 +167,74 @@ TEST_F(Paths, NamesCp437LacksAreShownAsQuestionMarksAndStillFound) {
   }
   EXPECT_EQ(DosNameOf("r\xe2\x82\xac.id"), "R?.ID");
   EXPECT_EQ(DosNameOf("a\\b:c"), "A?B?C");  // DOS separators cannot be part of a name
+  // Control characters would split or forge a line of a definition file.
+  EXPECT_EQ(DosNameOf("a\r\nb.txt"), "A??B.TXT");
+  EXPECT_EQ(DosNameOf("x\x7f\x01\t.id"), "X???.ID");
+  EXPECT_EQ(DosNameOf("\xe2\x98\xba.id"), "?.ID");  // a smiley: CP437 holds it at 1
+}
+
+// A host path stands for its very entry: a twin that shows alike (another case, or other
+// characters CP437 lacks) never answers for it, however the path goes on.
+TEST_F(Paths, HostPathsNeverResolveToATwin) {
+  for (const char* twin : {"x/ZEMPRAL", "x/zempral", "y/\xe6\x97\xa5", "y/\xe7\xa8\x8b"}) {
+    MakeDir(std::string(twin) + "/USERIDS");
+    MakeFile(std::string(twin) + "/USERIDS/a.id", twin);
+  }
+  struct Case {
+    std::vector<std::string> host;
+    const char* shown;
+  } cases[] = {
+      {{"x", "zempral"}, "D:\\X\\ZEMPRAL\\"},
+      {{"x", "ZEMPRAL"}, "D:\\X\\ZEMPRAL\\"},
+      {{"y", "\xe7\xa8\x8b"}, "D:\\Y\\?\\"},
+      {{"y", "\xe6\x97\xa5"}, "D:\\Y\\?\\"},
+  };
+  for (const auto& c : cases) {
+    const std::string own = c.host[0] + "/" + c.host[1];
+    const DosPath home = DosPath::OfHost('D', c.host, true);
+    EXPECT_EQ(home.Text(), c.shown);
+    auto read = ResolvePath(home.Join("USERIDS\\A.ID"), false, nullptr);
+    ASSERT_TRUE(read) << own;
+    EXPECT_EQ(*read, Native(own + "/USERIDS/a.id"));
+    auto made = ResolvePath(home.Join("USERIDS\\NEW1.ID"), true, nullptr);
+    ASSERT_TRUE(made) << own;
+    EXPECT_EQ(*made, Native(own + "/USERIDS/NEW1.ID"));
+    // The current directory keeps its host path too: leaving it and coming back lands in it.
+    ChDir(home.Join("USERIDS"));
+    ASSERT_EQ(IOResult(), 0);
+    EXPECT_EQ(*ResolvePath("A.ID", false, nullptr), Native(own + "/USERIDS/a.id"));
+    const DosPath here = CurrentDirPath();
+    ChDir("D:\\");
+    ChDir(here);
+    EXPECT_EQ(*ResolvePath("A.ID", false, nullptr), Native(own + "/USERIDS/a.id"));
+  }
+}
+
+TEST(ShortNames, OnlyDosNamesInCp437) {
+  struct Case {
+    const char* native;
+    bool shortName;
+  } cases[] = {
+      {"README.TXT", true},
+      {"readme.txt", true},
+      {"MAKEFILE", true},
+      {"A.B", true},
+      {"caf\xc3\xa9.txt", true},  // é is in CP437
+      {"~$X_1!.{}", true},
+      {"longfilename.html", false},
+      {"NINECHARS.TXT", false},
+      {"A.HTML", false},
+      {"A.B.C", false},
+      {"A.", false},
+      {".PROFILE", false},
+      {"", false},
+      {"A B.TXT", false},
+      {"A+B.TXT", false},
+      {"r\xe2\x82\xac.txt", false},  // no € in CP437
+      {"a\r\nb.TXT", false},
+      {"bad\xff.id", false},  // not UTF-8
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsShortName(c.native), c.shortName) << c.native;
 }
 
 TEST(NativeToDosPath, UpperCaseOnDriveCLongNamesWhole) {

@@ -44,7 +44,7 @@ void Init() {
     std::filesystem::remove_all(g_native, ec);
   });
   std::filesystem::create_directory(g_native + "/USERIDS");
-  SetHomeDir(dos::NativeToDosPath(g_native));
+  SetHomeDir(dos::NativeHostPath(g_native, true));
   static NoSyncHost host;
   static dos::ScopedHost scoped(host);
 }
@@ -81,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   ResetClientId();
   ClientId.Id = "FUZZ";
-  IdFileName = HomeDir + "IN.ID";
+  IdFileName = HomePath("IN.ID");
   ReadIdFile();
   Check(!ClientId.RunInventory, "inventory read back");
   for (const IdSlots* t : kTables) {
@@ -99,8 +99,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   ResetClientId();
   ClientId.Id = "FUZZ";
-  IdFileName = HomeDir + "USERIDS\\FUZZ.ID";
-  ReadIdFile();
+  IdFileName = HomePath("USERIDS\\FUZZ.ID");
+  // What the console saved, it reads back whole: nothing for a later save to drop.
+  Check(ReadIdFile().Drops() == 0, "a saved file reports lines a save would drop");
   Check(ClientId.Passwords[0] == log, "LOG name changed by a round trip");
   Check(Lists() == lists, "lists changed by a round trip");
   WriteIdFile();
