@@ -11,6 +11,7 @@
 #include "definitions/dload_file.h"
 #include "definitions/home_dir.h"
 #include "dialog_fixture.h"
+#include "dos/run_error.h"
 #include "dos/temp_tree.h"
 #include "wizard_script.h"
 
@@ -194,6 +195,61 @@ TEST_F(CreateDloadWizardTest, CancelsWriteNothing) {
     SCOPED_TRACE(c.name);
     Run(c.steps);
     EXPECT_FALSE(Written());
+  }
+}
+
+// Names a DLOAD cannot hold are left out and told in one box before the toggle pass; a
+// directory where nothing is left is "not found". A CR in a name would split its line, a long
+// name would be cut into another file's name.
+TEST_F(CreateDloadWizardTest, NamesADloadCannotHoldAreLeftOutAndTold) {
+  MakeDir("ODD");
+  for (const char* name : {"longfilename.html", "a\r\nb.TXT", "AB.TXT", "ab.txt", "GOOD.TXT"})
+    MakeFile(std::string("ODD/") + name, "x");
+  MakeDir("NONE");
+  MakeFile("NONE/longfilename.html");
+  QueueSteps(h.driver, {{kName, "odd"}, {kSpec, "d:\\none\\*.*"}, {kNotFound}});
+  QueueSteps(h.driver, {{kSpec, "d:\\odd\\*.*"}});
+  h.driver.Then([&] {
+    EXPECT_GE(h.driver.Find("4 files left out:").x, 0) << h.driver.Text();
+    EXPECT_GE(h.driver.Find("2 not named the DOS way (8.3)").x, 0);
+    EXPECT_GE(h.driver.Find("2 differing only in case").x, 0);
+  });
+  QueueSteps(h.driver, {{" Files left out "},
+                        {kFiles},
+                        {kFiles, "", kbEsc},
+                        {kKeys},
+                        {kKeys, "", kbEsc},
+                        {kSource, "x"},
+                        {kDest, "y"},
+                        {kCreate},
+                        {kSave}});
+  CreateDloadWizard();
+  EXPECT_TRUE(h.driver.ScriptDone());
+  const std::string file = Contents("DLOADS/ODD.DLD");
+  EXPECT_NE(file.find("required space=1 of 1 files\r\n\r\n K GOOD     TXT"), std::string::npos)
+      << file;
+  EXPECT_EQ(file.find("LONGFILE"), std::string::npos);
+}
+
+// SAVE over an existing DLOAD asks first; without DLOADS nothing is asked at all.
+TEST_F(CreateDloadWizardTest, ReplacingAsksFirstAndAMissingFolderEndsAtOnce) {
+  MakeFile("DLOADS/tools.dld", "OLD\r\n");
+  Run(Join(kToFiles, {{kFiles},
+                      {kFiles, "", kbEsc},
+                      {kKeys},
+                      {kKeys, "", kbEsc},
+                      {kSource, "x"},
+                      {kDest, "y"},
+                      {kCreate},
+                      {kSave},
+                      {"TOOLS.DLD exists. Replace it?", "", kbEsc}}));
+  EXPECT_EQ(Contents("DLOADS/tools.dld"), "OLD\r\n");
+  std::filesystem::remove_all(Native("DLOADS"));
+  try {
+    CreateDloadWizard();
+    ADD_FAILURE() << "no run-time error";
+  } catch (const dos::RunError& e) {
+    EXPECT_EQ(e.Code, 3);
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include "dialog_fixture.h"
 #include "dos/drives.h"
+#include "dos/host.h"
 #include "dos/temp_tree.h"
 
 namespace {
@@ -173,6 +174,50 @@ TEST_F(FileOpenDialogTest, EmptyFileListChoosesNothing) {
       .Then([&] { EXPECT_NE(h2.driver.Find("ID to edit").x, -1) << "the dialog is still open"; })
       .Click(kOkX, kOkY);
   EXPECT_EQ(Run(h2), "D:\\OTHER\\");
+}
+
+// A directory we may not read or search is no dead end: the dialog stays where it is, without
+// a message, and ".." is still there. (Root may read anything: the host refuses here.)
+TEST_F(FileOpenDialogTest, ADirectoryThatCannotBeEnteredKeepsTheDialogWhereItIs) {
+  class Refusing : public dos::Host {
+   public:
+    int Access(const char* path, int mode) override {
+      std::string_view p = path;
+      if (p.size() >= 4 && p.substr(p.size() - 4) == "/SUB") {
+        errno = EACCES;
+        return -1;
+      }
+      return Host::Access(path, mode);
+    }
+  } host;
+  dos::ScopedHost use(host);
+  HeadlessKit h;
+  h.driver.Key(kbTab)
+      .Key(kbDown)
+      .Key(kbEnter)  // SUB: refused
+      .Then([&] {
+        EXPECT_EQ(h.driver.Row(kFirstRow).substr(kListX, 8), "ALPHA.ID") << h.driver.Text();
+        EXPECT_EQ(h.driver.Row(kFirstRow).substr(kDirX, 2), "..");
+      })
+      .Key(kbShiftTab)
+      .Key(kbEnter);
+  EXPECT_EQ(Run(h), "D:\\USERIDS\\ALPHA.ID");
+}
+
+// Twins that show alike are each listed, and the one chosen is the one given back.
+TEST_F(FileOpenDialogTest, EachTwinIsItsOwnEntry) {
+  MakeFile("USERIDS/Alpha.id", "second");
+  HeadlessKit h;
+  h.driver.Key(kbDown).Key(kbEnter);  // the second ALPHA.ID: alpha.id sorts after Alpha.id
+  const dos::DosPath chosen = [&] {
+    dos::DosPath before = dos::CurrentDirPath();
+    dos::DosPath r = OpenFileDialog("*.id", "ID to edit", false);
+    EXPECT_EQ(dos::CurrentDirPath(), before);
+    return r;
+  }();
+  EXPECT_EQ(chosen.Text(), "D:\\USERIDS\\ALPHA.ID");
+  ASSERT_TRUE(chosen.IsHost());
+  EXPECT_EQ(chosen.HostNames().back(), "alpha.id");
 }
 
 TEST_F(FileOpenDialogTest, PatternWithADirectory) {

@@ -332,3 +332,63 @@ TEST_F(Search, EntryVanishingBeforeItsStatIsSkipped) {
   ScopedHost use(host);
   EXPECT_EQ(Names("D:\\*.*", AnyFile), (V{"KEPT.TXT"}));
 }
+
+namespace {
+
+// Counts the stats made, and fails the directory read after `failAfter` entries.
+class CountingHost : public Host {
+ public:
+  int Stat(const char* path, struct stat* st) override {
+    ++stats;
+    return Host::Stat(path, st);
+  }
+  int StatAt(int dirFd, const char* name, struct stat* st) override {
+    ++stats;
+    return Host::StatAt(dirFd, name, st);
+  }
+  struct dirent* ReadDir(DIR* dir) override {
+    if (failAfter >= 0 && reads++ == failAfter) {
+      errno = EIO;
+      return nullptr;
+    }
+    return Host::ReadDir(dir);
+  }
+  int stats = 0;
+  int reads = 0;
+  int failAfter = -1;
+};
+
+}  // namespace
+
+// A listing needs no stat where the directory tells an entry's kind: a large directory lists
+// at once, and only the entries asked for are looked at.
+TEST_F(Search, ListingNeedsNoStatPerEntry) {
+  for (int i = 0; i < 50; ++i) MakeFile("F" + std::to_string(i) + ".ID");
+  MakeDir("SUB");
+  CountingHost host;
+  ScopedHost use(host);
+  dos::Listing listing;
+  ASSERT_EQ(ListDirectory("D:\\*.*", AnyFile, listing), 0);
+  EXPECT_EQ(listing.Entries.size(), 51u);
+  EXPECT_LE(host.stats, 5) << "a stat per entry";
+  SearchRec rec;
+  ASSERT_TRUE(ReadDetails(listing, listing.Entries[0], rec));
+  EXPECT_EQ(rec.Name, "F0.ID");
+  EXPECT_EQ(rec.Attr, Archive);
+}
+
+// A directory that fails part-way through is told apart from its end: DosError 30 after the
+// entries that could be read.
+TEST_F(Search, AReadFaultIsNotTheEndOfTheDirectory) {
+  for (const char* name : {"A.ID", "B.ID", "C.ID", "D.ID"}) MakeFile(name);
+  CountingHost host;
+  host.failAfter = 2;
+  ScopedHost use(host);
+  int last = -1;
+  EXPECT_EQ(Names("D:\\*.ID", 0, &last).size(), 2u);
+  EXPECT_EQ(last, 30);
+  host.reads = 0;
+  host.failAfter = 0;
+  EXPECT_EQ(Names("D:\\*.ID", 0, &last).size(), 0u);
+  EXPECT_EQ(last, 30);
+}

@@ -4,7 +4,9 @@
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -206,6 +208,14 @@ TEST_F(TextFiles, RunErrorCodesOfOpening) {
   MakeDir("LOCKED");
   MakeFile("USERIDS/A.ID");
   ASSERT_EQ(mkfifo(Native("PIPE").c_str(), 0644), 0);
+  int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  const std::string sockPath = Native("SOCK");
+  ASSERT_LT(sockPath.size(), sizeof addr.sun_path);
+  std::strcpy(addr.sun_path, sockPath.c_str());
+  ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  close(sock);
   struct Case {
     std::function<void()> op;
     int code;
@@ -221,6 +231,7 @@ TEST_F(TextFiles, RunErrorCodesOfOpening) {
       {[] { TextReader(""); }, 2, "no name"},
       {[] { TextReader("D:\\PIPE"); }, 5, "read a fifo (without waiting for a writer)"},
       {[] { TextWriter("D:\\PIPE"); }, 5, "replace a fifo"},
+      {[] { TextReader("D:\\SOCK"); }, 5, "read a socket (no drive-not-ready)"},
   };
   for (const auto& c : cases) EXPECT_EQ(CodeOf(c.op), c.code) << c.what;
   struct stat st {};
