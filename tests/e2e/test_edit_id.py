@@ -32,6 +32,9 @@ class EditId(ConsoleTest):
         c.keys("M-e").wait_for("Edit existing ID").keys("Enter")
         c.wait_for("ID to edit").wait_for("CLIENT7.ID")
         self.answer(c, "ID to edit")
+        # The comment written by hand is not kept by a save: the console says so first.
+        c.wait_for("CLIENT7.ID: SAVE drops").wait_for("1 other line.")
+        self.answer(c, "Edit anyway?")
         # Two passwords and "< NEW >": add a third.
         c.wait_for("< NEW >")
         rows = c.rows()

@@ -14,10 +14,18 @@ from shell_console import SIGNALS, ShellConsoleTest
 OLD_ID = b"******* old file, to stay whole ******\r\nLOG=OLD.LOG\r\nPW=OLD\r\n"
 
 
-def create_id(c, commands=()):
-    """Create ID with the ID ABC, one password and the given commands before file movement,
-    up to the save question, answered Yes."""
+def open_create_id(c):
     c.keys("M-c").wait_for("Create DLOAD").keys("Enter")
+
+
+def open_create_dload(c):
+    c.keys("M-c").wait_for("Create DLOAD").keys("Down", "Enter")
+
+
+def create_id(c, commands=(), replace=False):
+    """Create ID with the ID ABC, one password and the given commands before file movement,
+    up to the save question, answered Yes (and Yes to replacing ABC.ID with `replace`)."""
+    open_create_id(c)
     c.wait_for("User ID ?").type("abc").keys("Enter")
     c.wait_for("LOG name ?").keys("Enter")
     c.wait_for("User Password(s) ?").type("pw1").keys("Enter").wait_gone("PW1")
@@ -28,12 +36,14 @@ def create_id(c, commands=()):
     c.keys("Enter").wait_for("DLOAD name(s) ?").keys("Enter")
     c.wait_for("execute after").keys("Enter")
     c.wait_for("SAVE ?").keys("Enter")
+    if replace:
+        c.wait_for("ABC.ID exists. Replace it?").keys("Enter")
 
 
 def create_dload(c):
     """Create DLOAD TOOLS from FILES\\*.* with its first file as the only file and key file, up
     to the save question, answered Yes."""
-    c.keys("M-c").wait_for("Create DLOAD").keys("Down", "Enter")
+    open_create_dload(c)
     c.wait_for("Name DLOAD").type("tools").keys("Enter")
     c.wait_for("Distribution Directory").type("FILES\\*.*").keys("Enter")
     c.wait_for("Toggle files to include").keys("Enter", "Escape")
@@ -89,9 +99,11 @@ class RunTimeErrors(ShellConsoleTest):
         self.assertEqual(message.count("\n"), 1)
         self.assertEqual(c.listing(), before, "files changed")
 
+    # A folder that is missing or takes no new file ends the program before the first prompt:
+    # nothing is typed in vain.
     def test_missing_directory_is_error_3(self):
-        cases = [("USERIDS", create_id, "USERIDS\\ABC.ID"),
-                 ("DLOADS", create_dload, "DLOADS\\TOOLS.DLD")]
+        cases = [("USERIDS", open_create_id, "USERIDS"),
+                 ("DLOADS", open_create_dload, "DLOADS")]
         for missing, wizard, tail in cases:
             with self.subTest(missing=missing):
                 def setup(d):
@@ -112,8 +124,12 @@ class RunTimeErrors(ShellConsoleTest):
                 chattr("+i", path)
                 self.addCleanup(chattr, "-i", path)
                 before = c.listing()
-                create_id(c)
-                self.assertRunError(c, 5, "file access denied", "USERIDS\\ABC.ID", before)
+                if immutable == "USERIDS":
+                    open_create_id(c)
+                    self.assertRunError(c, 5, "file access denied", "USERIDS", before)
+                else:
+                    create_id(c, replace=True)
+                    self.assertRunError(c, 5, "file access denied", "USERIDS\\ABC.ID", before)
                 self.assertEqual(c.file("USERIDS/ABC.ID"), OLD_ID)
 
     def test_directory_not_writable_for_the_user_is_error_5(self):
@@ -123,8 +139,8 @@ class RunTimeErrors(ShellConsoleTest):
         c = self.start(setup=with_old_id,
                        runner="setpriv --reuid=65534 --regid=65534 --clear-groups")
         before = c.listing()
-        create_id(c)
-        self.assertRunError(c, 5, "file access denied", "USERIDS\\ABC.ID", before)
+        open_create_id(c)
+        self.assertRunError(c, 5, "file access denied", "USERIDS", before)
 
     @unittest.skipUnless(can_unshare_mounts(), "no private mount namespace here")
     def test_read_only_file_system_is_error_150(self):
@@ -132,22 +148,22 @@ class RunTimeErrors(ShellConsoleTest):
                  "mount -o remount,bind,ro USERIDS && exec \"$@\"' sh")
         c = self.start(setup=with_old_id, runner=mount)
         before = c.listing()
-        create_id(c)
-        self.assertRunError(c, 150, "disk is write-protected", "USERIDS\\ABC.ID", before)
+        open_create_id(c)
+        self.assertRunError(c, 150, "disk is write-protected", "USERIDS", before)
 
     def test_write_failing_half_way_is_error_101(self):
         # 1 KiB allowed; twenty commands of 40 characters make a file of about 1.4 KiB.
         commands = ["CMD%02d %s" % (i, "X" * 34) for i in range(20)]
         c = self.start(setup=with_old_id, before="ulimit -f 1;")
         before = c.listing()
-        create_id(c, commands)
+        create_id(c, commands, replace=True)
         self.assertRunError(c, 101, "disk write error", "USERIDS\\ABC.ID", before)
         self.assertEqual(c.file("USERIDS/ABC.ID"), OLD_ID)
 
     def test_save_without_fault_writes_the_file(self):
         # The same way through the wizard works when nothing stands in the way.
         c = self.start(setup=with_old_id, before="ulimit -f 1;")
-        create_id(c, ["NET USE F: /HOME"])
+        create_id(c, ["NET USE F: /HOME"], replace=True)
         c.keys("M-x")
         self.assertRestored(c, 0)
         text = c.file("USERIDS/ABC.ID")
