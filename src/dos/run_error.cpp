@@ -78,6 +78,8 @@ std::string RunErrorMeaning(int code) {
       return "disk is write-protected";
     case 152:
       return "drive not ready";
+    case 161:
+      return "device read fault";
     default:
       return "I/O error";
   }
