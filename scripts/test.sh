@@ -5,6 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
 jobs=$(nproc)
+# The folders link one way; an include against it fails here.
+scripts/check_layers.py
 # Tests on, whatever an earlier scripts/run.sh left in the cache.
 scripts/build.sh build -DZEM_TESTS=ON
 (cd build && ctest --no-tests=error --output-on-failure -j"$jobs")
