@@ -42,7 +42,7 @@ void BM_ReadDirectory(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * files);
   std::filesystem::remove_all(dir);
 }
-BENCHMARK(BM_ReadDirectory)->Arg(2000)->Arg(16380)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadDirectory)->Arg(2000)->Arg(16380)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

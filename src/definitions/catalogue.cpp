@@ -77,24 +77,22 @@ CatalogueLeftOut BuildCatalogue(const dos::DosPath& spec) {
   int err = dos::ListDirectory(spec, kSearchMask, listing);
   if (listing.Fault) throw dos::RunError(161, spec.Text());
   if (err != 0) return left;
-  const auto& found = listing.Entries;
   // The listing is sorted by shown name, so names that differ only in case stand together.
-  for (size_t i = 0; i < found.size(); ++i) {
-    const dos::ListedEntry& e = found[i];
-    if (e.Attr & dos::Directory) continue;
-    auto isTwin = [&](size_t j) {
-      return j < found.size() && !(found[j].Attr & dos::Directory) && found[j].Name == e.Name;
-    };
-    if (!dos::IsShortName(e.Native)) {
-      left.NotDosNames.Add(e.Name);
+  auto isFile = [&](size_t j) { return j < listing.size() && !(listing.Attr(j) & dos::Directory); };
+  for (size_t i = 0; i < listing.size(); ++i) {
+    if (!isFile(i)) continue;
+    const std::string name(listing.Name(i));
+    auto isTwin = [&](size_t j) { return isFile(j) && listing.Name(j) == name; };
+    if (!dos::IsShortName(listing.Native(i))) {
+      left.NotDosNames.Add(name);
     } else if (isTwin(i + 1) || (i > 0 && isTwin(i - 1))) {
-      left.CaseTwins.Add(e.Name);
+      left.CaseTwins.Add(name);
     } else if (Catalogue.Count == MaxCatalogueEntries) {
-      left.BeyondLimit.Add(e.Name);
+      left.BeyondLimit.Add(name);
     } else {
       // Only the files taken need their size and time.
       dos::SearchRec rec;
-      if (!dos::ReadDetails(listing, e, rec)) continue;  // gone since the listing
+      if (!dos::ReadDetails(listing, i, rec)) continue;  // gone since the listing
       auto entry = std::make_unique<CatalogueEntry>();
       entry->Line = CatalogueLine(rec.Name, rec.Size, rec.Time);
       Catalogue.Entries[Catalogue.Count++] = std::move(entry);

@@ -10,7 +10,6 @@
 #include "dialogs/prompts.h"
 #include "dialogs/save_questions.h"
 #include "dload/toggle_file_list.h"
-#include "dos/search.h"
 
 namespace {
 
@@ -36,13 +35,6 @@ void AskName() {
   }
 }
 
-// Something matches the directory specification at all, files or subdirectories.
-bool AnythingMatches(const std::string& spec) {
-  dos::SearchRec rec;
-  dos::FindFirst(spec, dos::Directory, rec);
-  return dos::DosError == 0;
-}
-
 // Files whose names a DLOAD cannot hold are left out; the administrator is told before
 // choosing among the rest.
 void TellLeftOut(const CatalogueLeftOut& left) {
@@ -64,12 +56,12 @@ void AskDirectorySpec() {
         "allowing for wild cards",
         kUntouched, " Distribution Directory ", "directory");
     if (spec == kUntouched || spec == CancelMark) throw Cancelled{};
-    if (AnythingMatches(spec)) {
-      const CatalogueLeftOut left = BuildCatalogue(spec);
-      if (Catalogue.Count != 0) {
-        TellLeftOut(left);
-        return;
-      }
+    // A search that matches nothing and one that matches no file give the same box: one
+    // listing of the directory answers both (a large directory is read once, not twice).
+    const CatalogueLeftOut left = BuildCatalogue(spec);
+    if (Catalogue.Count != 0) {
+      TellLeftOut(left);
+      return;
     }
     ShowMessage(kDirectoryNotFound, "");
   }

@@ -79,7 +79,7 @@ uint8_t KindOf(const struct stat& st) {
 }
 
 // The first 8 bytes of a name as a number that orders as the bytes do.
-uint64_t SortPrefix(const std::string& name) {
+uint64_t SortPrefix(std::string_view name) {
   uint64_t key = 0;
   for (size_t i = 0; i < 8; ++i) key = key << 8 | (i < name.size() ? uint8_t(name[i]) : 0);
   return key;
@@ -90,24 +90,6 @@ void Clear(SearchRec& rec) {
   rec.Time = 0;
   rec.Size = 0;
   rec.Name.clear();
-}
-
-void SortEntries(std::vector<ListedEntry>& entries) {
-  // Sort small keys (the name's first 8 bytes, and the entry's index) rather than the
-  // entries; whole names are compared only where those bytes tie.
-  std::vector<std::pair<uint64_t, uint32_t>> keys(entries.size());
-  for (uint32_t i = 0; i < keys.size(); ++i) keys[i] = {SortPrefix(entries[i].Name), i};
-  std::sort(keys.begin(), keys.end(), [&entries](const auto& a, const auto& b) {
-    if (a.first != b.first) return a.first < b.first;
-    const ListedEntry& x = entries[a.second];
-    const ListedEntry& y = entries[b.second];
-    int byName = x.Name.compare(y.Name);
-    return byName != 0 ? byName < 0 : x.Native < y.Native;
-  });
-  std::vector<ListedEntry> sorted;
-  sorted.reserve(entries.size());
-  for (const auto& k : keys) sorted.push_back(std::move(entries[k.second]));
-  entries = std::move(sorted);
 }
 
 // The write check for the identity the process has now (a test's child may give up root).
@@ -125,15 +107,59 @@ const WriteCheck& CurrentWriteCheck() {
 
 }  // namespace
 
+void Listing::Clear() {
+  text_.clear();
+  entries_.clear();
+  Dir = DosPath();
+  NativeDir.clear();
+  Fault = false;
+}
+
+void Listing::Add(std::string_view shown, std::string_view native, uint8_t attr) {
+  Entry e{SortPrefix(shown), uint32_t(text_.size()), 0, uint16_t(shown.size()), 0, attr};
+  text_ += shown;
+  if (native == shown) {
+    e.native = e.name;
+  } else {
+    e.native = uint32_t(text_.size());
+    text_ += native;
+  }
+  e.nativeLength = uint16_t(native.size());
+  entries_.push_back(e);
+}
+
+void Listing::Sort() {
+  // By the prefixes first, a byte at a time from the last (a radix sort: a large directory's
+  // names are sorted in a few passes, and a byte all names share costs no pass); then whole
+  // names, only within runs whose prefixes tie.
+  std::vector<Entry> spare(entries_.size());
+  for (int shift = 0; shift < 64; shift += 8) {
+    size_t start[257] = {};
+    for (const Entry& e : entries_) ++start[((e.key >> shift) & 255) + 1];
+    if (std::find(start + 1, start + 257, entries_.size()) != start + 257) continue;
+    for (int b = 1; b <= 256; ++b) start[b] += start[b - 1];
+    for (const Entry& e : entries_) spare[start[(e.key >> shift) & 255]++] = e;
+    entries_.swap(spare);
+  }
+  const std::string_view t = text_;
+  auto byName = [t](const Entry& a, const Entry& b) {
+    int c = t.substr(a.name, a.nameLength).compare(t.substr(b.name, b.nameLength));
+    if (c != 0) return c < 0;
+    return t.substr(a.native, a.nativeLength) < t.substr(b.native, b.nativeLength);
+  };
+  for (size_t i = 0; i < entries_.size();) {
+    size_t j = i + 1;
+    while (j < entries_.size() && entries_[j].key == entries_[i].key) ++j;
+    if (j - i > 1) std::sort(entries_.begin() + i, entries_.begin() + j, byName);
+    i = j;
+  }
+}
+
 int ListDirectory(const DosPath& path, uint8_t attr, Listing& out) {
-  out.Entries.clear();
-  out.Fault = false;
-  out.Dir = DosPath();
-  out.NativeDir.clear();
+  out.Clear();
   std::string dir, name, ext;
   // The pattern is the last typed name; everything before it is the directory.
-  const std::string& typed = path.Typed();
-  FSplit(typed, dir, name, ext);
+  FSplit(path.Typed(), dir, name, ext);
   const std::string pattern = name + ext;
   if (dir.find_first_of("*?") != std::string::npos) return 3;
   int err = 0;
@@ -149,7 +175,16 @@ int ListDirectory(const DosPath& path, uint8_t attr, Listing& out) {
   DIR* d = host.OpenDir(where->Native.c_str());
   if (!d) return 3;
   int fd = dirfd(d);
-  auto& found = out.Entries;
+  // Room for about every entry at once (a directory's size grows with its names), so that a
+  // large directory is not copied while it is read.
+  struct stat dirSt {};
+  if (host.Fstat(fd, &dirSt) == 0 && dirSt.st_size > 0) {
+    const size_t guess = std::min<size_t>(size_t(dirSt.st_size) / 24, 1u << 22);
+    out.entries_.reserve(guess);
+    out.text_.reserve(guess * 12);
+  }
+  const bool everything = pattern == "*" || pattern == "*.*";
+  std::string shown;
   for (;;) {
     errno = 0;
     struct dirent* ent = host.ReadDir(d);
@@ -158,9 +193,9 @@ int ListDirectory(const DosPath& path, uint8_t attr, Listing& out) {
       break;
     }
     const char* n = ent->d_name;
-    if (std::strcmp(n, ".") == 0 || std::strcmp(n, "..") == 0) continue;
-    std::string shown = DosNameOf(n);
-    if (!MatchesWildcard(pattern, shown)) continue;
+    if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0))) continue;
+    shown = DosNameOf(n);
+    if (!everything && !MatchesWildcard(pattern, shown)) continue;
     uint8_t kind = KindOf(ent->d_type);
     if (kind == 0) {
       struct stat st {};
@@ -169,31 +204,31 @@ int ListDirectory(const DosPath& path, uint8_t attr, Listing& out) {
     }
     uint8_t a = kind | (n[0] == '.' ? Hidden : 0);
     if (!MaskAdmits(a, attr)) continue;
-    found.push_back({std::move(shown), n, a});
+    out.Add(shown, n, a);
   }
   host.CloseDir(d);
   // A subdirectory's "." and "..": this directory and its parent.
   if (!where->NativeComponents.empty() && MaskAdmits(Directory, attr)) {
     for (const char* dot : {".", ".."}) {
-      if (MatchesWildcard(pattern, dot)) found.push_back({dot, dot, Directory});
+      if (MatchesWildcard(pattern, dot)) out.Add(dot, dot, Directory);
     }
   }
-  SortEntries(found);
-  return !found.empty() ? 0 : out.Fault ? 30 : 18;
+  out.Sort();
+  return !out.empty() ? 0 : out.Fault ? 30 : 18;
 }
 
-bool ReadDetails(const Listing& listing, const ListedEntry& entry, SearchRec& rec) {
+bool ReadDetails(const Listing& listing, size_t i, SearchRec& rec) {
   if (listing.NativeDir.empty()) return false;
-  std::string native = listing.NativeDir + (listing.NativeDir == "/" ? "" : "/") + entry.Native;
+  const std::string entry(listing.Native(i));
+  std::string native = listing.NativeDir + (listing.NativeDir == "/" ? "" : "/") + entry;
   struct stat st {};
   if (CurrentHost().Stat(native.c_str(), &st) != 0) return false;
-  rec.Attr = entry.Native == "." || entry.Native == ".."
-                 ? Directory
-                 : AttributesOf(entry.Native.c_str(), st, CurrentWriteCheck());
+  rec.Attr = entry == "." || entry == ".." ? Directory
+                                           : AttributesOf(entry.c_str(), st, CurrentWriteCheck());
   rec.Time = PackHostTime(st.st_mtime);
   rec.Size = S_ISDIR(st.st_mode) ? 0 : int64_t(st.st_size);
-  rec.Name = entry.Name;
-  rec.nativeName_ = entry.Native;
+  rec.Name = listing.Name(i);
+  rec.nativeName_ = entry;
   rec.dir_ = listing.Dir;
   return true;
 }
@@ -222,8 +257,8 @@ void FindFirst(const DosPath& path, uint8_t attr, SearchRec& rec) {
 }
 
 void FindNext(SearchRec& rec) {
-  while (rec.found_ && rec.next_ < rec.found_->Entries.size()) {
-    if (ReadDetails(*rec.found_, rec.found_->Entries[rec.next_++], rec)) {
+  while (rec.found_ && rec.next_ < rec.found_->size()) {
+    if (ReadDetails(*rec.found_, rec.next_++, rec)) {
       DosError = 0;
       return;
     }

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dos/attributes.h"
@@ -26,30 +27,55 @@ namespace dos {
 // end. The search reports only here, never through IOResult or a run-time error.
 extern int DosError;
 
-// One entry of a directory as the listing gives it, before any detail is read.
-struct ListedEntry {
-  std::string Name;    // upper case, CP437, "?" for what CP437 lacks
-  std::string Native;  // the entry's own name on the host
-  uint8_t Attr = 0;    // Directory, Hidden, SysFile or Archive; ReadOnly is not known yet
-};
+// The entries of a directory as a listing gives them, before any detail is read. The names
+// are kept in one block, so that a directory of 100,000 entries lists without 200,000
+// strings; a host name that equals the name shown is kept once.
+class Listing {
+ public:
+  size_t size() const { return entries_.size(); }
+  bool empty() const { return entries_.empty(); }
+  // Upper case, CP437, "?" for what CP437 lacks.
+  std::string_view Name(size_t i) const {
+    return std::string_view(text_).substr(entries_[i].name, entries_[i].nameLength);
+  }
+  // The entry's own name on the host.
+  std::string_view Native(size_t i) const {
+    return std::string_view(text_).substr(entries_[i].native, entries_[i].nativeLength);
+  }
+  // Directory, Hidden, SysFile or Archive; ReadOnly is not known yet.
+  uint8_t Attr(size_t i) const { return entries_[i].attr; }
 
-struct Listing {
-  DosPath Dir;                       // the directory listed
-  std::string NativeDir;             // the same, native
-  std::vector<ListedEntry> Entries;  // sorted by Name, then by Native
-  bool Fault = false;                // reading the directory failed part-way
+  DosPath Dir;            // the directory listed
+  std::string NativeDir;  // the same, native
+  bool Fault = false;     // reading the directory failed part-way
+
+ private:
+  friend int ListDirectory(const DosPath& path, uint8_t attr, Listing& out);
+  struct Entry {
+    uint64_t key;  // the shown name's first 8 bytes, in an order that sorts as they do
+    uint32_t name, native;
+    uint16_t nameLength, nativeLength;
+    uint8_t attr;
+  };
+  void Clear();
+  void Add(std::string_view shown, std::string_view native, uint8_t attr);
+  void Sort();
+
+  std::string text_;
+  std::vector<Entry> entries_;
 };
 
 // The entries of the directory `path` names whose shown names match its pattern and that
-// `attr` admits, sorted. Needs no stat where the directory tells an entry's type, so a large
-// directory lists fast; the details come from ReadDetails. Gives the DosError FindFirst sets
-// for the same path: 0, 18 (nothing matches), 30 (nothing read before a fault) or 3.
+// `attr` admits, sorted by shown name (twins that show alike by their host names). Needs no
+// stat where the directory tells an entry's type, so a large directory lists fast; the
+// details come from ReadDetails. Gives the DosError FindFirst sets for the same path: 0, 18
+// (nothing matches), 30 (nothing read before a fault) or 3.
 int ListDirectory(const DosPath& path, uint8_t attr, Listing& out);
 
 struct SearchRec;
-// Fills `rec` with the entry's name, attributes, time and size; false when it has gone since
+// Fills `rec` with entry `i`'s name, attributes, time and size; false when it has gone since
 // it was listed (or is a dangling link).
-bool ReadDetails(const Listing& listing, const ListedEntry& entry, SearchRec& rec);
+bool ReadDetails(const Listing& listing, size_t i, SearchRec& rec);
 
 struct SearchRec {
   uint8_t Attr = 0;
@@ -65,7 +91,7 @@ struct SearchRec {
  private:
   friend void FindFirst(const DosPath& path, uint8_t attr, SearchRec& rec);
   friend void FindNext(SearchRec& rec);
-  friend bool ReadDetails(const Listing&, const ListedEntry&, SearchRec&);
+  friend bool ReadDetails(const Listing&, size_t, SearchRec&);
 
   std::shared_ptr<const Listing> found_;
   size_t next_ = 0;

@@ -8,6 +8,21 @@
 #include "dos/search.h"
 #include "dos/wildcard.h"
 
+void TNameList::Add(std::string shown, std::string native) {
+  const int index = Count();
+  const bool same = native == shown;
+  if (Insert(std::move(shown)) && !same) differing_.emplace_back(index, std::move(native));
+}
+
+std::string TNameList::NativeAt(int index) const {
+  auto it = std::lower_bound(differing_.begin(), differing_.end(), index,
+                             [](const auto& d, int i) { return d.first < i; });
+  if (it != differing_.end() && it->first == index) return it->second;
+  const std::string* shown = At(index);
+  Status = 0;
+  return shown ? *shown : std::string();
+}
+
 std::string DriveEntry(char letter) {
   return std::string{'[', letter, ':', ']'};
 }
@@ -32,16 +47,21 @@ DirectoryLists ReadDirectory(const std::string& mask) {
   // the directory tells directories from files, so a large USERIDS opens at once.
   dos::Listing listing;
   dos::ListDirectory("*.*", dos::AnyFile, listing);
+  const bool everything = mask == "*" || mask == "*.*";
+  std::vector<bool> isFile(listing.size());
   size_t files = 0;
-  for (const auto& e : listing.Entries)
-    files += !(e.Attr & (dos::Directory | dos::VolumeID)) && dos::MatchesWildcard(mask, e.Name);
+  for (size_t i = 0; i < listing.size(); ++i) {
+    isFile[i] = !(listing.Attr(i) & (dos::Directory | dos::VolumeID)) &&
+                (everything || dos::MatchesWildcard(mask, listing.Name(i)));
+    files += isFile[i];
+  }
   DirectoryLists lists;
   lists.FileList = std::make_unique<TNameList>(int(files));
-  for (auto& e : listing.Entries) {
-    if (e.Attr & dos::Directory) {
-      if (e.Native != ".") dirs.push_back({std::move(e.Name), std::move(e.Native)});
-    } else if (!(e.Attr & dos::VolumeID) && dos::MatchesWildcard(mask, e.Name)) {
-      lists.FileList->Add(std::move(e.Name), std::move(e.Native));
+  for (size_t i = 0; i < listing.size(); ++i) {
+    if (isFile[i]) {
+      lists.FileList->Add(std::string(listing.Name(i)), std::string(listing.Native(i)));
+    } else if ((listing.Attr(i) & dos::Directory) && listing.Native(i) != ".") {
+      dirs.push_back({std::string(listing.Name(i)), std::string(listing.Native(i))});
     }
   }
   std::sort(dirs.begin(), dirs.end());

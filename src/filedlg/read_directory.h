@@ -14,17 +14,16 @@
 // characters CP437 lacks). Holds every name of a directory, however many.
 class TNameList : public TCollection {
  public:
-  explicit TNameList(int count = 0) : TCollection(count > 0 ? count : 1, 300, INT_MAX) {
-    native_.reserve(size_t(count > 0 ? count : 0));
-  }
-  void Add(std::string shown, std::string native) {
-    if (Insert(std::move(shown))) native_.push_back(std::move(native));
-  }
+  explicit TNameList(int count = 0) : TCollection(count > 0 ? count : 1, 300, INT_MAX) {}
+  // Appended in the order given.
+  void Add(std::string shown, std::string native);
   // "" for a drive entry.
-  const std::string& NativeAt(int index) const { return native_.at(size_t(index)); }
+  std::string NativeAt(int index) const;
 
  private:
-  std::vector<std::string> native_;
+  // Host names only where they differ from the name shown: a USERIDS the console wrote holds
+  // upper-case names alike on both sides, and a list of 100,000 need not hold them twice.
+  std::vector<std::pair<int, std::string>> differing_;
 };
 
 struct DirectoryLists {

@@ -369,10 +369,10 @@ TEST_F(Search, ListingNeedsNoStatPerEntry) {
   ScopedHost use(host);
   dos::Listing listing;
   ASSERT_EQ(ListDirectory("D:\\*.*", AnyFile, listing), 0);
-  EXPECT_EQ(listing.Entries.size(), 51u);
+  EXPECT_EQ(listing.size(), 51u);
   EXPECT_LE(host.stats, 5) << "a stat per entry";
   SearchRec rec;
-  ASSERT_TRUE(ReadDetails(listing, listing.Entries[0], rec));
+  ASSERT_TRUE(ReadDetails(listing, 0, rec));
   EXPECT_EQ(rec.Name, "F0.ID");
   EXPECT_EQ(rec.Attr, Archive);
 }
