@@ -1,4 +1,6 @@
 """F1 opens the help window over the console; Esc closes it."""
+import os
+
 from harness import ConsoleTest, main
 
 
@@ -14,6 +16,16 @@ class Help(ConsoleTest):
         c.keys("Escape").wait_gone("ZEMPRAL administration console")
         self.assertNotIn("═ Help ═", c.screen())
         # Still at the top level: the menus answer and Alt-X ends the program.
+        c.keys("M-x")
+        self.assertEqual(c.exit_status(), 0)
+
+
+class HelpFileOfAnotherKind(ConsoleTest):
+    def test_a_fifo_named_like_the_help_file_is_refused_at_once(self):
+        c = self.start(with_help=False,
+                       setup=lambda d: os.mkfifo(os.path.join(d, "zemadm.hlp")))
+        c.keys("F1").wait_for("Cannot open Help File!")
+        c.keys("Enter").wait_gone("Cannot open Help File!")
         c.keys("M-x")
         self.assertEqual(c.exit_status(), 0)
 
