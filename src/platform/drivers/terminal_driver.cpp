@@ -360,9 +360,9 @@ bool TTerminalDriver::Open() {
 
   int colors = tigetnum(const_cast<char*>("colors"));
   ColorCount = colors > 1 && !Cap("setaf").empty() && !Cap("setab").empty() ? colors : 0;
-  // NO_COLOR: no hues at all; attributes show as a monochrome screen shows them.
+  // NO_COLOR: no hues at all; the black-and-white palette's attributes stay apart all the same.
   const char* noColor = getenv("NO_COLOR");
-  const int shownColors = noColor && *noColor ? 0 : ColorCount;
+  const int shownColors = noColor && *noColor ? NoColorShades : ColorCount;
   Writer = std::make_unique<TTerminalWriter>(TTermCaps::FromTerminfo(shownColors, Utf8));
 
   Decoder = TKeyDecoder(Utf8);
