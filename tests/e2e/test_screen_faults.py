@@ -95,5 +95,48 @@ class ButtonHeldThroughHelp(ShellConsoleTest):
         c.wait_for_file("USERIDS/ABC.ID")
 
 
+def id_file_with(commands):
+    def setup(directory):
+        with open(os.path.join(directory, "USERIDS", "client7.id"), "wb") as f:
+            f.write(b"log=zempral.log\npw=alpha\n")
+            f.write(b"".join(b"cmd=" + c + b"\n" for c in commands))
+            f.write(b"dload=null\n")
+    return setup
+
+
+class PickListWidth(ShellConsoleTest):
+    def commands_pick_list(self, commands):
+        c = self.start(setup=id_file_with(commands))
+        c.keys("M-e").wait_for("Edit existing ID").keys("Enter")
+        c.wait_for("ID to edit").wait_for("CLIENT7.ID")
+        self.answer(c, "ID to edit")
+        self.answer(c, "PassWord ?", key="Escape")
+        self.answer(c, "Edit LOG name ?")
+        self.answer(c, "Inventory data ?")
+        self.answer(c, "OS/2 ?", key="Escape")
+        c.wait_for("before DLOAD attempt")
+        return c
+
+    def test_a_long_command_keeps_the_dialog_on_the_screen(self):
+        c = self.commands_pick_list([b"net use " + b"x" * 242])
+        rows = c.rows()
+        top = next(i for i, r in enumerate(rows) if "Command" in r)
+        self.assertTrue(rows[top].startswith("╔") and rows[top].endswith("╗"), rows[top])
+        self.assertTrue(any("< NEW >" in r for r in rows), c.screen())
+        self.assertTrue(any("  Edit  " in r for r in rows), c.screen())
+        self.assertTrue(any("  Cont  " in r for r in rows), c.screen())
+        self.assertTrue(any(" NET USE XXXX" in r for r in rows))
+        self.answer(c, "before DLOAD attempt", key="Escape")
+
+    def test_short_commands_leave_the_message_readable(self):
+        c = self.commands_pick_list([b"c%d" % i for i in range(1, 26)])
+        screen = c.screen()
+        self.assertIn("Change commands executed", screen)
+        self.assertIn(" before DLOAD attempt", screen)
+        rows = c.rows()
+        line = next(i for i, r in enumerate(rows) if "Change commands executed" in r)
+        self.assertIn("before DLOAD attempt", rows[line + 1])
+
+
 if __name__ == "__main__":
     main()
