@@ -240,7 +240,8 @@ void Install(int sig, void (*action)(int, siginfo_t*, void*), int flags) {
   // A signal the program was started with ignored does not end it (nohup, background jobs).
   if (old.sa_handler == SIG_IGN && !(old.sa_flags & SA_SIGINFO)) return;
   struct sigaction sa {};
-  sigemptyset(&sa.sa_mask);
+  // One handler at a time: a second signal waits until the first has done its part.
+  sigfillset(&sa.sa_mask);
   sa.sa_sigaction = action;
   sa.sa_flags = SA_SIGINFO | flags;
   if (sigaction(sig, &sa, nullptr) != 0) return;
