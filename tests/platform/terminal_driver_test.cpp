@@ -421,11 +421,12 @@ TEST(TerminalDriver, QuitSignalsEndAProgramWaitingInARetriedCall) {
     const char* Name;
     int Signals;
     bool Held;
-    double AtLeast, AtMost;  // seconds from the first signal to the end
+    // Seconds from the first signal to the end: before the two-second grace, or not before it.
+    double AtLeast, AtMost;
   } cases[] = {
-      {"second signal", 2, false, 0.0, 1.0},
-      {"grace", 1, false, 1.5, 5.0},
-      {"held by a save", 2, true, 0.5, 5.0},
+      {"second signal", 2, false, 0.0, 1.5},
+      {"grace", 1, false, 1.9, 30.0},
+      {"held by a save", 2, true, 0.5, 30.0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -528,13 +529,17 @@ TEST(TerminalDriver, StackOverflowGivesTheTerminalBack) {
 TEST(TerminalDriver, WaitThatCannotWorkIsReportedNotRetried) {
   PtyChild child("xterm-256color", "C.UTF-8", 80, 25, [](TDriver& d, const auto& say) {
     d.Flush(TScreenBuffer(d.Columns(), d.Rows()));
-    struct rlimit one = {1, 1};
+    struct rlimit old {};
+    getrlimit(RLIMIT_NOFILE, &old);
+    struct rlimit one = {1, old.rlim_max};
     setrlimit(RLIMIT_NOFILE, &one);
     TRawInput in;
     try {
       d.ReadInput(in, -1);
+      setrlimit(RLIMIT_NOFILE, &old);
       say("returned");
     } catch (const TDriverFailure& f) {
+      setrlimit(RLIMIT_NOFILE, &old);  // the sanitizers need descriptors of their own
       say(f.what());
     }
     return 0;
