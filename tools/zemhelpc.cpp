@@ -5,13 +5,16 @@
 //   zemhelpc --list FILE.hlp
 //   zemhelpc --show FILE.hlp CONTEXT [--width N]
 #include <fcntl.h>
+#include <langinfo.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -20,6 +23,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/drivers/terminal_glyphs.h"
 #include "platform/help/help_compiler.h"
 #include "platform/help/help_file.h"
 
@@ -86,6 +90,28 @@ int Compile(const std::string& source, const std::string& output) {
   return 0;
 }
 
+// Help text is CP437: shown as the console shows it, Unicode in a UTF-8 locale, else ASCII.
+std::string Shown(std::string_view cp437) {
+  static const bool utf8 = std::string_view(nl_langinfo(CODESET)) == "UTF-8";
+  std::string out;
+  for (unsigned char c : cp437) {
+    const char32_t u = GlyphUnicode(c);
+    if (!utf8 || (u >= 0x80 && wcwidth(static_cast<wchar_t>(u)) != 1)) {
+      out += GlyphAscii(c);
+    } else if (u < 0x80) {
+      out += static_cast<char>(u);
+    } else if (u < 0x800) {
+      out += static_cast<char>(0xC0 | (u >> 6));
+      out += static_cast<char>(0x80 | (u & 0x3F));
+    } else {
+      out += static_cast<char>(0xE0 | (u >> 12));
+      out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (u & 0x3F));
+    }
+  }
+  return out;
+}
+
 std::unique_ptr<THelpFile> OpenHelp(const std::string& path) {
   const auto bytes = ReadWhole(path);
   if (!bytes) {
@@ -113,7 +139,7 @@ int List(const std::string& path) {
     }
     if (const size_t b = first.find_first_not_of(' '); b != std::string::npos) first.erase(0, b);
     std::printf("%7u  %8d  %s\n", static_cast<unsigned>(e.context), static_cast<int>(e.position),
-                first.c_str());
+                Shown(first).c_str());
   }
   return 0;
 }
@@ -134,7 +160,7 @@ int Show(const std::string& path, const std::string& contextArg, int width) {
   for (int i = 0; i < topic->NumLines(width); ++i) {
     std::string line = topic->GetLine(i, width);
     if (static_cast<int>(line.size()) < width) line.resize(static_cast<size_t>(width), ' ');
-    std::printf("|%s|\n", line.c_str());
+    std::printf("|%s|\n", Shown(line).c_str());
   }
   std::printf("+%s+\n", edge.c_str());
   for (int i = 0; i < topic->GetNumCrossRefs(); ++i) {
@@ -147,7 +173,7 @@ int Show(const std::string& path, const std::string& contextArg, int width) {
     std::printf("[%d] line %d col %d len %u -> %s  \"%s\"\n", i + 1, loc.y + 1, loc.x + 1,
                 static_cast<unsigned>(len),
                 target == hcUnresolved ? "unresolved" : std::to_string(target).c_str(),
-                text.c_str());
+                Shown(text).c_str());
   }
   return 0;
 }
@@ -155,6 +181,7 @@ int Show(const std::string& path, const std::string& contextArg, int width) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::setlocale(LC_CTYPE, "");
   const std::string a1 = argc > 1 ? argv[1] : "";
   if (a1 == "--list" && argc == 3) return List(argv[2]);
   if (a1 == "--show" && (argc == 4 || argc == 6)) {

@@ -44,6 +44,9 @@ void ServeHelp(TEvent& event) {
   if (helpFile->GetStream().Status != stOk) {
     helpFile.reset();
     ShowMessage("Cannot open Help File!", "");
+    // Served: left standing, the request would close an open menu and be served again by
+    // the menu bar and the application, each with its own box.
+    TProgram::Application->ClearEvent(event);
     return;
   }
   TProgram* app = TProgram::Application;

@@ -10,8 +10,8 @@
 // True while a help request is being served (the help window or its error box is up).
 bool HelpInUse();
 
-// Serves a cmHelp event: shows the help window and clears the event, or leaves the event as it
-// is while help is already shown or when the help file cannot be opened.
+// Serves a cmHelp event: shows the help window, or says that the help file cannot be opened,
+// and clears the event; leaves the event as it is while help is already being served.
 void ServeHelp(TEvent& event);
 
 // The help window: a gray window titled "Help" holding a help viewer with a vertical scroll

@@ -29,6 +29,12 @@ int main() {
     return e.Code;
   } catch (const TTerminate& t) {
     driver->Restore();
+    // Ended by the signal itself, so the shell sees the usual status.
+    RaiseWithDefaultAction(t.Signal);
     return 128 + t.Signal;
+  } catch (const TDriverFailure& f) {
+    driver->Restore();
+    std::fprintf(stderr, "zemadm: %s\n", f.what());
+    return 1;
   }
 }

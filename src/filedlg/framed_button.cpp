@@ -43,9 +43,15 @@ void FramedButton::HandleEvent(TEvent& event) {
     TEvent e;
     do {
       GetEvent(e);
-    } while (e.What != evMouseUp);
+      // The press ends when no button is held, whoever took the release: help opened with F1
+      // meanwhile takes it, and the next click anywhere must not press this button.
+    } while (e.What != evMouseUp && !MouseButtonsUp());
     Down = false;
     DrawView();
+    if (e.What != evMouseUp) {
+      ClearEvent(event);  // released elsewhere: no command
+      return;
+    }
     event.What = evCommand;
     event.Message.Command = Command;
     event.Message.InfoPtr = this;

@@ -130,7 +130,8 @@ void TButton::HandleEvent(TEvent& event) {
         } while (MouseEvent(event, evMouseMove));
         tracking_down_ = false;
         DrawView();
-        if (down) Press();
+        // Released here, not taken by another loop (help opened meanwhile).
+        if (down && event.What == evMouseUp) Press();
       }
       ClearEvent(event);
       break;

@@ -1,13 +1,15 @@
 #include "platform/dos_stream.h"
 
-#include "dos/paths.h"
-
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
 #include <optional>
-#include <utility>
+
+#include "dos/host.h"
+#include "dos/paths.h"
+#include "dos/run_error.h"
 
 void TStream::Read(void* buf, size_t count) {
   if (count == 0) return;
@@ -31,29 +33,6 @@ void TStream::Seek(int64_t pos) {
   pos_ = pos;
 }
 
-namespace {
-
-// DOS error code for a failed open.
-int DosErrorOf(int err) {
-  switch (err) {
-    case ENOENT:
-      return 2;  // file not found
-    case ENOTDIR:
-      return 3;  // path not found
-    case EACCES:
-    case EPERM:
-    case EISDIR:
-      return 5;  // access denied
-    case EMFILE:
-    case ENFILE:
-      return 4;  // too many open files
-    default:
-      return 5;
-  }
-}
-
-}  // namespace
-
 TDosStream::TDosStream(const std::string& dosPath, uint16_t mode) {
   if (mode != stOpenRead) {
     Error(stInitError, 5);
@@ -65,31 +44,52 @@ TDosStream::TDosStream(const std::string& dosPath, uint16_t mode) {
     Error(stInitError, dosErr ? dosErr : 2);
     return;
   }
-  file_ = std::fopen(native->c_str(), "rb");
-  if (!file_) {
-    Error(stInitError, DosErrorOf(errno));
+  dos::Host& host = dos::CurrentHost();
+  // Non-blocking: a fifo of that name must not hold the program until a writer comes.
+  const int fd = host.Open(native->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC, 0);
+  if (fd < 0) {
+    Error(stInitError, dos::DosCodeFromErrno(errno, dos::IoStep::OpenFile));
     return;
   }
   struct stat st {};
-  if (fstat(fileno(file_), &st) != 0 || !S_ISREG(st.st_mode)) {
-    // A directory or device is not a file DOS could open for reading.
-    std::fclose(file_);
-    file_ = nullptr;
-    Error(stInitError, 5);
-    return;
+  int info = 0;
+  if (host.Fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    info = 5;  // a directory, device, fifo or socket is no file DOS could read
+  } else if (st.st_size > MaxSize) {
+    info = 8;
+  } else {
+    bytes_.resize(static_cast<size_t>(st.st_size));
+    size_t got = 0;
+    // The size is a hint: a file that grows or shrinks meanwhile is read to its end.
+    for (;;) {
+      if (got == bytes_.size()) {
+        if (bytes_.size() > static_cast<size_t>(MaxSize)) {
+          info = 8;
+          break;
+        }
+        bytes_.resize(bytes_.size() + 4096);
+      }
+      const ssize_t n = host.Read(fd, bytes_.data() + got, bytes_.size() - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        info = dos::DosCodeFromErrno(errno, dos::IoStep::Read);
+        break;
+      }
+      if (n == 0) break;
+      got += static_cast<size_t>(n);
+    }
+    bytes_.resize(got);
   }
-  size_ = st.st_size;
-}
-
-TDosStream::~TDosStream() {
-  if (file_) std::fclose(file_);
+  host.Close(fd);
+  if (info != 0) {
+    bytes_.clear();
+    Error(stInitError, info);
+  }
 }
 
 bool TDosStream::ReadAt(int64_t pos, void* buf, size_t count) {
-  if (!file_) return false;
-  if (std::ftell(file_) != pos && fseeko(file_, static_cast<off_t>(pos), SEEK_SET) != 0)
-    return false;
-  return std::fread(buf, 1, count, file_) == count;
+  std::memcpy(buf, bytes_.data() + pos, count);
+  return true;
 }
 
 bool TMemoryStream::ReadAt(int64_t pos, void* buf, size_t count) {

@@ -1,9 +1,10 @@
 #pragma once
 // Byte streams: the abstract TStream, the read-only file stream TDosStream on a DOS path, and
 // TMemoryStream over bytes held in memory (help text built in memory, tests).
+// TDosStream opens and reads through the DOS services' host, as every other file is read, and
+// reads the whole file when it opens: a help file is small, and the host has no seek.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 // Stream status values.
@@ -53,19 +54,18 @@ class TStream {
 
 class TDosStream : public TStream {
  public:
-  TDosStream(const std::string& dosPath, uint16_t mode);
-  ~TDosStream() override;
-  TDosStream(const TDosStream&) = delete;
-  TDosStream& operator=(const TDosStream&) = delete;
+  // Larger files are refused (stInitError, ErrorInfo 8: not enough memory).
+  static constexpr int64_t MaxSize = 64 * 1024 * 1024;
 
-  int64_t GetSize() const override { return size_; }
+  TDosStream(const std::string& dosPath, uint16_t mode);
+
+  int64_t GetSize() const override { return static_cast<int64_t>(bytes_.size()); }
 
  protected:
   bool ReadAt(int64_t pos, void* buf, size_t count) override;
 
  private:
-  std::FILE* file_ = nullptr;
-  int64_t size_ = 0;
+  std::string bytes_;
 };
 
 class TMemoryStream : public TStream {

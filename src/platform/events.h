@@ -59,6 +59,11 @@ struct TEvent {
   MessageEvent Message;
 };
 
+// True when the application's event source last saw no mouse button held. A view that waits
+// for the release of its press ends the wait on this too: another modal loop (help opened
+// with F1 while the button was held) may have taken the release.
+bool MouseButtonsUp();
+
 // Key codes: scan code * 0x100 + character.
 enum : uint16_t {
   kbNoKey = 0x0000,

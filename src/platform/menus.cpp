@@ -602,7 +602,7 @@ void TStatusLine::HandleEvent(TEvent& event) {
         }
       } while (MouseEvent(event, evMouseMove));
       selected_ = nullptr;
-      if (t && CommandEnabled(t->Command)) {
+      if (t && event.What == evMouseUp && CommandEnabled(t->Command)) {
         PutMessage(evCommand, t->Command);
       }
       ClearEvent(event);

@@ -304,6 +304,10 @@ void TProgram::HandleEvent(TEvent& event) {
   }
 }
 
+bool MouseButtonsUp() {
+  return TProgram::Application && TProgram::Application->ButtonsHeld() == 0;
+}
+
 void TProgram::Run() {
   Execute();
 }

@@ -65,6 +65,8 @@ class TProgram : public TGroup {
   TView* ValidView(TView* p);
   // Draws the view tree into the screen buffer and shows what changed.
   void Redraw();
+  // The mouse buttons held after the last mouse report read.
+  uint8_t ButtonsHeld() const { return buttons_; }
 
   static TDeskTop* InitDeskTop(TRect r);
   static TStatusLine* InitStatusLine(TRect r);

@@ -138,10 +138,12 @@ bool TView::EventAvail() {
 }
 
 bool TView::MouseEvent(TEvent& event, uint16_t mask) {
-  do {
+  for (;;) {
     GetEvent(event);
-  } while (!(event.What & (mask | evMouseUp)));
-  return event.What != evMouseUp;
+    if (event.What == evMouseUp) return false;
+    if (MouseButtonsUp()) return false;
+    if (event.What & mask) return true;
+  }
 }
 
 void TView::SetBounds(const TRect& bounds) {

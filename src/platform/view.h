@@ -91,6 +91,8 @@ class TView {
   // Posts a message event (evCommand or evBroadcast) to be read next.
   void PutMessage(uint16_t what, uint16_t command, void* infoPtr = nullptr);
   void ClearEvent(TEvent& event);
+  // Reads events up to one in mask (true) or the end of the press (false): the release, or
+  // no button held any more when another loop took the release.
   bool MouseEvent(TEvent& event, uint16_t mask);
   virtual bool EventAvail();
   uint16_t EventMask = evMouseDown | evKeyDown | evCommand;

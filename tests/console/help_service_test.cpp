@@ -132,6 +132,24 @@ TEST_F(HelpService, NoHelpFileShowsCannotOpenOnEveryF1) {
   EXPECT_TRUE(c.driver.ScriptDone());
 }
 
+// The first F1 served is the only one: one box, and the pull-down stays open as it was.
+TEST_F(HelpService, NoHelpFileInsideAPullDownShowsOneBoxAndKeepsTheMenu) {
+  HeadlessConsole c;
+  c.driver.Key(kbEnter).Key(kbAltC).Key(kbDown).Then([&] {
+    EXPECT_NE(c.driver.Row(4).find("Create DLOAD"), std::string::npos) << c.driver.Text();
+  });
+  c.driver.Key(kbF1).Then(
+      [&] { EXPECT_NE(c.driver.Find("Cannot open Help File!").y, -1) << c.driver.Text(); });
+  c.driver.Key(kbEnter).Then([&] {
+    EXPECT_EQ(c.driver.Find("Cannot open Help File!").y, -1) << "a second box";
+    EXPECT_NE(c.driver.Row(4).find("Create DLOAD"), std::string::npos) << c.driver.Text();
+    EXPECT_NE(c.driver.AttrAt(6, 4), c.driver.AttrAt(6, 2)) << "Create DLOAD still highlighted";
+  });
+  c.driver.Key(kbEsc).Key(kbAltX);
+  RunConsole();
+  EXPECT_TRUE(c.driver.ScriptDone());
+}
+
 TEST_F(HelpService, AFileThatIsNoHelpFileHasNoHelpForAnyContext) {
   WriteHelp("This is a text file, not a help file.\r\n");
   HeadlessConsole c;

@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "app/registry.h"
 #include "dialog_fixture.h"
 #include "dialogs/message_box.h"
 #include "dialogs/prompts.h"
@@ -105,6 +106,29 @@ TEST(FramedButtonLooks, FramesFollowTheDefaultRoleAndThePress) {
   });
   h.driver.Release(no.x + 3, no.y + 1);
   EXPECT_FALSE(AskYesNo(" Do you want to save\r this definition ?", "SAVE ?"));
+}
+
+// Held on No, F1 opens a box that takes the release: the press ends there, without a command,
+// and a later click on Yes is a click on Yes.
+TEST(FramedButtonLooks, APressWhoseReleaseAnotherLoopTookEndsWithoutCommand) {
+  InitKit();
+  AddStatusItem("~F1~ Help", kbF1, MarkerHelp);  // no help file: F1 shows a box
+  struct Reset {
+    ~Reset() { ResetRegistry(); }
+  } reset;
+  HeadlessKit h;
+  TPoint yes = At(30, 9, 8, 6), no = At(30, 9, 20, 6);
+  h.driver.Press(no.x, no.y).Key(kbF1).Then([&] {
+    EXPECT_NE(h.driver.Find("Cannot open Help File!").y, -1) << h.driver.Text();
+  });
+  h.driver.Release(no.x, no.y).Key(kbEnter).Then([&] {
+    EXPECT_EQ(h.driver.Find("Cannot open Help File!").y, -1);
+    EXPECT_NE(h.driver.Find("SAVE ?").y, -1) << "the dialog is still open";
+    EXPECT_EQ(Cells(h.driver, {no.x - 4, no.y - 1}, 10), std::string(10, '\xF9')) << "not pressed";
+  });
+  h.driver.Click(yes.x, yes.y);
+  EXPECT_TRUE(AskYesNo(" Do you want to save\r this definition ?", "SAVE ?"));
+  EXPECT_TRUE(h.driver.ScriptDone());
 }
 
 TEST(Prompts, WorkedExampleLayoutAndEntry) {

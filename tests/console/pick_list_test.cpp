@@ -95,6 +95,53 @@ TEST(PickList, TwentyFiveItemsScroll) {
   EXPECT_EQ(PickFromList("x", "m", "t", "", Source(many)), 10);
 }
 
+// A 250-character command: the dialog stops at the desktop's width; the item is cut in the
+// list only, and "< NEW >" and both buttons stay on the screen.
+TEST(PickList, NeverWiderThanTheDesktop) {
+  HeadlessKit h;
+  const std::string longCommand = "NET USE " + std::string(242, 'X');
+  h.driver.Then([&] {
+    EXPECT_EQ(h.driver.CharAt(0, 5), 0xC9) << h.driver.Text();  // 80 wide, from column 0
+    EXPECT_EQ(h.driver.CharAt(79, 5), 0xBB);
+    EXPECT_EQ(h.driver.Row(10).substr(3, 10), " NET USE X");
+    EXPECT_EQ(h.driver.Row(11).substr(3, 9), " < NEW > ");
+    EXPECT_NE(h.driver.Row(11).find("  Edit  "), std::string::npos) << h.driver.Text();
+    EXPECT_NE(h.driver.Row(15).find("  Cont  "), std::string::npos);
+  });
+  h.driver.Key(kbDown).Key(kbEnter);
+  EXPECT_EQ(PickFromList("x", "m", "t", "", Source({longCommand, "< NEW >"})), 2);
+}
+
+// 25 short commands (no "< NEW >"): wide enough for the message's lines, which stay above the
+// list; with fewer the Part's width already holds them.
+TEST(PickList, WideEnoughForItsMessage) {
+  const std::string message = "Change commands executed\r after any DLOAD attempt";
+  std::vector<std::string> commands;
+  for (int i = 1; i <= 25; ++i) commands.push_back("C" + std::to_string(i));
+  struct Case {
+    const char* Name;
+    std::vector<std::string> Items;
+    int Width;
+  };
+  std::vector<std::string> withNew(commands.begin(), commands.begin() + 24);
+  withNew.push_back("< NEW >");
+  const Case cases[] = {{"25 short commands", commands, 26}, {"24 and < NEW >", withNew, 28}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    HeadlessKit h;
+    const int x0 = (80 - c.Width) / 2, y0 = 1 + (23 - 14) / 2;
+    h.driver.Then([&] {
+      EXPECT_EQ(h.driver.CharAt(x0, y0), 0xC9) << h.driver.Text();
+      EXPECT_EQ(h.driver.CharAt(x0 + c.Width - 1, y0), 0xBB);
+      EXPECT_NE(h.driver.Row(y0 + 2).find("Change commands executed"), std::string::npos);
+      EXPECT_EQ(h.driver.Row(y0 + 3).substr(x0 + 1, 24), " after any DLOAD attempt");
+      EXPECT_EQ(h.driver.Row(y0 + 5).substr(x0 + 3, 4), " C1 ");
+    });
+    h.driver.Key(kbEsc);
+    EXPECT_EQ(PickFromList("x", message, "Command", "", Source(c.Items)), 0);
+  }
+}
+
 TEST(ListPanelChoice, AnotherChooseCommandIsABroadcastThatDoesNotEndTheDialog) {
   HeadlessKit h;
   auto items = std::make_unique<TCollection>(10, 10);

@@ -94,26 +94,28 @@ class ShellConsole(Console):
                     found[rel] = f.read()
         return found
 
-    def styled_rows(self):
+    def styled_rows(self, dim=False):
         """The screen as rows of (character, style); style is (fg, bg, bold, underline, reverse)
-        with colours as the terminal was told them ('5;19' for 256 colours, '4' for blue)."""
+        with colours as the terminal was told them ('5;19' for 256 colours, '4' for blue), and
+        dim last when asked for."""
         text = tmux("capture-pane", "-e", "-p", "-t", self.session).stdout
-        return parse_sgr(text)
+        return parse_sgr(text, dim)
 
 
 SGR = re.compile(r"\x1b\[([0-9;]*)m")
 
 
-def parse_sgr(text):
+def parse_sgr(text, with_dim=False):
     fg = bg = None
-    bold = underline = reverse = False
+    bold = underline = reverse = faint = False
     rows = []
     for line in text.split("\n"):
         row = []
         pos = 0
         for m in list(SGR.finditer(line)) + [None]:
             chunk = line[pos:m.start() if m else len(line)]
-            row.extend((ch, (fg, bg, bold, underline, reverse)) for ch in chunk)
+            style = (fg, bg, bold, underline, reverse) + ((faint,) if with_dim else ())
+            row.extend((ch, style) for ch in chunk)
             if m is None:
                 break
             pos = m.end()
@@ -123,15 +125,17 @@ def parse_sgr(text):
                 p = int(params[i] or 0)
                 if p == 0:
                     fg = bg = None
-                    bold = underline = reverse = False
+                    bold = underline = reverse = faint = False
                 elif p == 1:
                     bold = True
+                elif p == 2:
+                    faint = True
                 elif p == 4:
                     underline = True
                 elif p == 7:
                     reverse = True
                 elif p == 22:
-                    bold = False
+                    bold = faint = False
                 elif p == 24:
                     underline = False
                 elif p == 27:

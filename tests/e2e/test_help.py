@@ -1,4 +1,7 @@
 """F1 opens the help window over the console; Esc closes it."""
+import os
+import time
+
 from harness import ConsoleTest, main
 
 
@@ -15,6 +18,28 @@ class Help(ConsoleTest):
         self.assertNotIn("═ Help ═", c.screen())
         # Still at the top level: the menus answer and Alt-X ends the program.
         c.keys("M-x")
+        self.assertEqual(c.exit_status(), 0)
+
+
+class HelpFileOfAnotherKind(ConsoleTest):
+    def test_a_fifo_named_like_the_help_file_is_refused_at_once(self):
+        c = self.start(with_help=False,
+                       setup=lambda d: os.mkfifo(os.path.join(d, "zemadm.hlp")))
+        c.keys("F1").wait_for("Cannot open Help File!")
+        c.keys("Enter").wait_gone("Cannot open Help File!")
+        c.keys("M-x")
+        self.assertEqual(c.exit_status(), 0)
+
+
+class NoHelpFile(ConsoleTest):
+    def test_f1_in_a_pull_down_shows_one_box_and_the_menu_stays(self):
+        c = self.start(with_help=False)
+        c.keys("M-c").wait_for("Create DLOAD").keys("F1").wait_for("Cannot open Help File!")
+        c.keys("Enter").wait_gone("Cannot open Help File!")
+        time.sleep(0.3)  # a second box would be up by now
+        self.assertNotIn("Cannot open Help File!", c.screen())
+        self.assertIn("│ Create ID    │", c.rows()[2])
+        c.keys("Escape").wait_gone("Create DLOAD").keys("M-x")
         self.assertEqual(c.exit_status(), 0)
 
 

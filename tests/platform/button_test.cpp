@@ -134,6 +134,37 @@ TEST(Button, MousePressesOnReleaseInsideTheFaceOnly) {
   }
 }
 
+// An event source that, on F1, runs a loop of its own that takes the mouse release, as the
+// help window does.
+class ReleaseTakingApp : public TApplication {
+ public:
+  using TApplication::TApplication;
+  void GetEvent(TEvent& event) override {
+    TApplication::GetEvent(event);
+    if (event.What == evKeyDown && event.KeyDown.KeyCode == kbF1) {
+      do {
+        TApplication::GetEvent(event);
+      } while (event.What != evMouseUp);
+      event.What = evNothing;
+    }
+  }
+};
+
+TEST(Button, APressWhoseReleaseAnotherLoopTookEndsWithoutPressing) {
+  TMemoryDriver driver;
+  TScreen::Init(&driver);
+  {
+    ReleaseTakingApp app;
+    TDialog d(TRect(0, 0, 40, 8), "");
+    d.Insert(new TButton(TRect(10, 2, 20, 4), "~Y~es", cmYes, bfNormal));
+    // Held on the face, F1, released in the other loop; then a click elsewhere.
+    driver.Press(14, 3).Key(kbF1).Release(14, 3).Click(30, 6).Key(kbEsc);
+    EXPECT_EQ(TProgram::DeskTop->ExecView(&d), cmCancel);
+    EXPECT_TRUE(driver.ScriptDone());
+  }
+  TScreen::Driver = nullptr;
+}
+
 TEST(Button, ShowsPressedWhileHeld) {
   HeadlessApp h;
   TDialog d(TRect(0, 0, 40, 8), "");

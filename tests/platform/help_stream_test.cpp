@@ -1,10 +1,17 @@
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "dos/host.h"
 #include "platform/dos_stream.h"
 
 namespace {
@@ -78,6 +85,75 @@ TEST_F(DosStreamTest, OpenFailuresGiveInitErrorWithDosCode) {
     EXPECT_EQ(b, '\0');
   }
   EXPECT_FALSE(fs::exists(dir_ / "new.hlp"));
+}
+
+// Only regular files open: a fifo must not wait for a writer, a device or socket is no help file.
+TEST_F(DosStreamTest, FifoDeviceAndSocketGiveInitErrorAtOnce) {
+  ASSERT_EQ(mkfifo(Path("fifo.hlp").c_str(), 0600), 0);
+  const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(sock, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  const std::string sockPath = Path("sock.hlp");
+  ASSERT_LT(sockPath.size(), sizeof addr.sun_path);
+  std::strcpy(addr.sun_path, sockPath.c_str());
+  ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  ASSERT_EQ(listen(sock, 1), 0);
+  for (const std::string& path : {Path("fifo.hlp"), std::string("/dev/zero"), sockPath}) {
+    SCOPED_TRACE(path);
+    TDosStream s(path, stOpenRead);
+    EXPECT_EQ(s.Status, stInitError);
+    EXPECT_NE(s.ErrorInfo, 0);
+    EXPECT_EQ(s.GetSize(), 0);
+  }
+  close(sock);
+}
+
+// Opened and read through the DOS services' host, so their faults reach it.
+class FailingHost : public dos::Host {
+ public:
+  explicit FailingHost(bool failOpen) : failOpen_(failOpen) {}
+  int Open(const char* path, int flags, mode_t mode) override {
+    opened++;
+    if (failOpen_) {
+      errno = EACCES;
+      return -1;
+    }
+    return Host::Open(path, flags, mode);
+  }
+  ssize_t Read(int, void*, size_t) override {
+    errno = EIO;
+    return -1;
+  }
+  int Close(int fd) override {
+    closed++;
+    return Host::Close(fd);
+  }
+  int opened = 0;
+  int closed = 0;
+
+ private:
+  bool failOpen_;
+};
+
+TEST_F(DosStreamTest, HostFaultsGiveInitError) {
+  {
+    FailingHost host(true);
+    dos::ScopedHost use(host);
+    TDosStream s(Path("help.hlp"), stOpenRead);
+    EXPECT_EQ(s.Status, stInitError);
+    EXPECT_EQ(s.ErrorInfo, 5);
+    EXPECT_EQ(host.opened, 1);
+  }
+  {
+    FailingHost host(false);
+    dos::ScopedHost use(host);
+    TDosStream s(Path("help.hlp"), stOpenRead);
+    EXPECT_EQ(s.Status, stInitError);
+    EXPECT_NE(s.ErrorInfo, 0);
+    EXPECT_EQ(s.GetSize(), 0);
+    EXPECT_EQ(host.closed, 1);  // the descriptor is not left open
+  }
 }
 
 }  // namespace

@@ -37,9 +37,9 @@ class HelpToolTest : public testing::Test {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   }
   // Runs the tool in the temporary directory; returns its exit status, stdout and stderr.
-  int Run(const std::string& args) {
+  int Run(const std::string& args, const std::string& env = "") {
     const std::string cmd =
-        "cd '" + dir_.string() + "' && '" + tool_ + "' " + args + " >out.txt 2>err.txt";
+        "cd '" + dir_.string() + "' && " + env + " '" + tool_ + "' " + args + " >out.txt 2>err.txt";
     const int rc = std::system(cmd.c_str());
     out_ = Read(dir_ / "out.txt");
     err_ = Read(dir_ / "err.txt");
@@ -60,6 +60,24 @@ TEST_F(HelpToolTest, CompilesListsAndShows) {
   EXPECT_EQ(Run("--show h.hlp 0 --width 12"), 0);
   EXPECT_NE(out_.find("|See Other,  |\n|Gone.       |\n"), std::string::npos) << out_;
   EXPECT_NE(out_.find("[2] line 3 col 1 len 4 -> unresolved  \"Gone\""), std::string::npos) << out_;
+}
+
+// Help text is CP437: printed as the console shows it, Unicode in a UTF-8 locale, ASCII
+// look-alikes in any other.
+TEST_F(HelpToolTest, ShowsCp437TextAsTheConsoleDoes) {
+  Write("h.txt", ".topic Main=0\n\xCD\xCD The \xF0 menu\n");
+  ASSERT_EQ(Run("h.txt h.hlp"), 0);
+  const struct {
+    const char* Locale;
+    std::string Text;
+  } cases[] = {{"C.UTF-8", "\u2550\u2550 The \u2261 menu"}, {"C", "-- The = menu"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Locale);
+    EXPECT_EQ(Run("--show h.hlp 0 --width 16", std::string("LC_ALL=") + c.Locale), 0);
+    EXPECT_NE(out_.find("|" + c.Text + "   |\n"), std::string::npos) << out_;
+    EXPECT_EQ(Run("--list h.hlp", std::string("LC_ALL=") + c.Locale), 0);
+    EXPECT_NE(out_.find("  " + c.Text), std::string::npos) << out_;
+  }
 }
 
 TEST_F(HelpToolTest, FailedCompileLeavesTheOldOutputAlone) {

@@ -80,4 +80,42 @@ TEST(TerminalColors, EveryPcColourIsDistinct) {
   }
 }
 
+// NO_COLOR with the black-and-white palette: attributes the console shows side by side must
+// not look alike, and no hue is sent.
+TEST(TerminalColors, NoColorKeepsTheBlackAndWhitePaletteApart) {
+  const struct {
+    const char* Name;
+    uint8_t A, B;
+  } pairs[] = {
+      {"input line against its dialog", 0x30, 0x70},
+      {"an input line's selection against its text", 0x1B, 0x30},
+      {"menu bar and status line hot letter", 0x2F, 0x2D},
+      {"disabled menu or status item", 0x29, 0x2D},
+      {"focused menu item against the others", 0x70, 0x2D},
+      {"focused disabled menu item", 0x79, 0x70},
+      {"label or button hot letter", 0x7F, 0x70},
+      {"default button hot letter", 0x7F, 0x7E},
+      {"focused button hot letter", 0x7F, 0x07},
+      {"focused button against the others", 0x07, 0x70},
+      {"disabled button against an enabled one", 0x79, 0x70},
+      {"focused list item against the others", 0x07, 0x30},
+      {"selected list item against the others", 0x3F, 0x30},
+  };
+  for (const auto& p : pairs) {
+    SCOPED_TRACE(p.Name);
+    const TTermStyle a = MapAttribute(p.A, NoColorShades);
+    const TTermStyle b = MapAttribute(p.B, NoColorShades);
+    EXPECT_FALSE(a == b);
+    EXPECT_FALSE(a.Blank || b.Blank);
+  }
+  for (int attr = 0; attr < 256; ++attr) {
+    const TTermStyle s = MapAttribute(static_cast<uint8_t>(attr), NoColorShades);
+    EXPECT_EQ(s.Fg, -1);
+    EXPECT_EQ(s.Bg, -1);
+  }
+  // The dialogs' paper is the terminal's own colours; the shadow shows nothing.
+  EXPECT_TRUE(MapAttribute(0x70, NoColorShades) == TTermStyle{});
+  EXPECT_TRUE(MapAttribute(0x08, NoColorShades).Blank);
+}
+
 }  // namespace

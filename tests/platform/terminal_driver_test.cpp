@@ -11,12 +11,16 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <regex>
 #include <string>
 
+#include "dos/quit_hold.h"
 #include "platform/drivers/driver.h"
 
 namespace {
@@ -116,11 +120,30 @@ class PtyChild {
   }
 
   int Wait() {
-    int status = 0;
-    waitpid(Pid, &status, 0);
-    Reaped = true;
-    TakeOutput();
+    int status = WaitStatus();
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  // The raw wait status, collecting the terminal output until the child has ended.
+  int WaitStatus() {
+    int status = 0;
+    while (waitpid(Pid, &status, WNOHANG) == 0) {
+      struct pollfd fd = {Master, POLLIN, 0};
+      if (poll(&fd, 1, 20) > 0) ReadOutput();
+    }
+    Reaped = true;
+    Output += TakeOutput();
+    return status;
+  }
+
+  bool Running() { return !Reaped && waitpid(Pid, nullptr, WNOHANG) == 0; }
+
+  // Everything the terminal got since the last TakeOutput, kept until then.
+  const std::string& OutputSoFar() {
+    struct pollfd fd = {Master, POLLIN, 0};
+    while (poll(&fd, 1, 50) > 0 && ReadOutput()) {
+    }
+    return Output;
   }
 
   pid_t Pid = -1;
@@ -378,6 +401,152 @@ TEST(TerminalDriver, NoDriverWithoutATerminal) {
   close(fds[0]);
   close(fds[1]);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+// The terminal as the program found it: the normal screen, mouse off, line mode and echo.
+void ExpectGivenBack(PtyChild& child, const std::string& out) {
+  EXPECT_NE(out.find("\x1b[?1000l"), std::string::npos) << "mouse reporting off";
+  EXPECT_NE(out.find("\x1b[?1049l"), std::string::npos) << "screen given back";
+  struct termios modes = child.Modes();
+  EXPECT_TRUE(modes.c_lflag & ICANON) << "line mode back";
+  EXPECT_TRUE(modes.c_lflag & ECHO) << "echo back";
+}
+
+// A quit signal that comes while the program waits in a call that is retried after EINTR (a
+// read of a slow file): a second one ends it at once, one alone after a short grace; a save
+// writing in place holds both until its write is done.
+TEST(TerminalDriver, QuitSignalsEndAProgramWaitingInARetriedCall) {
+  const std::string fifo = testing::TempDir() + "zem_quit_fifo_" + std::to_string(getpid());
+  const struct {
+    const char* Name;
+    int Signals;
+    bool Held;
+    // Seconds from the first signal to the end: before the two-second grace, or not before it.
+    double AtLeast, AtMost;
+  } cases[] = {
+      {"second signal", 2, false, 0.0, 1.5},
+      {"grace", 1, false, 1.9, 30.0},
+      {"held by a save", 2, true, 0.5, 30.0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    unlink(fifo.c_str());
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    PtyChild child("xterm-256color", "C.UTF-8", 80, 25, [&](TDriver& d, const auto& say) {
+      d.Flush(TScreenBuffer(d.Columns(), d.Rows()));
+      const int fd = open(fifo.c_str(), O_RDWR);
+      auto readOnce = [&] {
+        char b;
+        ssize_t n;
+        do {
+          n = read(fd, &b, 1);
+        } while (n < 0 && errno == EINTR);
+      };
+      if (c.Held) {
+        dos::QuitHold hold;
+        say("blocked");
+        readOnce();
+        say("written");
+      } else {
+        say("blocked");
+        readOnce();
+        say("read");
+      }
+      // Back in the event loop, as the program would be.
+      for (;;) {
+        TRawInput in;
+        if (d.ReadInput(in, -1) && in.What == TRawInput::Terminate) {
+          d.Restore();
+          RaiseWithDefaultAction(in.Signal);
+          return 1;
+        }
+      }
+    });
+    ASSERT_EQ(child.Hear(), "ready");
+    ASSERT_EQ(child.Hear(), "blocked");
+    usleep(100 * 1000);  // inside read()
+    const auto sent = std::chrono::steady_clock::now();
+    for (int i = 0; i < c.Signals; ++i) {
+      kill(child.Pid, SIGTERM);
+      usleep(50 * 1000);
+    }
+    if (c.Held) {
+      usleep(500 * 1000);
+      EXPECT_TRUE(child.Running()) << "a write in place is not cut short";
+      const int w = open(fifo.c_str(), O_WRONLY);
+      ASSERT_EQ(write(w, "x", 1), 1);
+      close(w);
+      EXPECT_EQ(child.Hear(), "written");
+    }
+    const int status = child.WaitStatus();
+    const double took =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count();
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    EXPECT_GE(took, c.AtLeast);
+    EXPECT_LE(took, c.AtMost);
+    ExpectGivenBack(child, child.OutputSoFar());
+  }
+  unlink(fifo.c_str());
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define ZEM_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZEM_SANITIZED 1
+#endif
+#endif
+
+volatile int Bottom = -1;  // never reached: the stack runs out first
+
+int Deeper(int n) {
+  volatile char pad[1024];
+  pad[0] = static_cast<char>(n);
+  if (n == Bottom) return 0;
+  return Deeper(n + 1) + pad[0];
+}
+
+TEST(TerminalDriver, StackOverflowGivesTheTerminalBack) {
+#ifdef ZEM_SANITIZED
+  GTEST_SKIP() << "the sanitizers own SIGSEGV in this build";
+#else
+  PtyChild child("xterm-256color", "C.UTF-8", 80, 25, [](TDriver& d, const auto& say) {
+    d.Flush(TScreenBuffer(d.Columns(), d.Rows()));
+    struct rlimit none {};
+    setrlimit(RLIMIT_CORE, &none);
+    say("flushed");
+    return Deeper(0);
+  });
+  ASSERT_EQ(child.Hear(), "ready");
+  ASSERT_EQ(child.Hear(), "flushed");
+  const int status = child.WaitStatus();
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGSEGV) << status;
+  ExpectGivenBack(child, child.OutputSoFar());
+#endif
+}
+
+// poll() failing for good (here: more descriptors than the limit allows) must not spin.
+TEST(TerminalDriver, WaitThatCannotWorkIsReportedNotRetried) {
+  PtyChild child("xterm-256color", "C.UTF-8", 80, 25, [](TDriver& d, const auto& say) {
+    d.Flush(TScreenBuffer(d.Columns(), d.Rows()));
+    struct rlimit old {};
+    getrlimit(RLIMIT_NOFILE, &old);
+    struct rlimit one = {1, old.rlim_max};
+    setrlimit(RLIMIT_NOFILE, &one);
+    TRawInput in;
+    try {
+      d.ReadInput(in, -1);
+      setrlimit(RLIMIT_NOFILE, &old);
+      say("returned");
+    } catch (const TDriverFailure& f) {
+      setrlimit(RLIMIT_NOFILE, &old);  // the sanitizers need descriptors of their own
+      say(f.what());
+    }
+    return 0;
+  });
+  ASSERT_EQ(child.Hear(), "ready");
+  EXPECT_EQ(child.Hear(), "cannot wait for input: Invalid argument");
+  EXPECT_EQ(child.Wait(), 0);
 }
 
 }  // namespace

@@ -276,4 +276,19 @@ TEST(TerminalWriter, MonochromeAttributes) {
       << testing::PrintToString(out);
 }
 
+TEST(TerminalWriter, DimForTheDisabledWithoutColours) {
+  TTermCaps caps = Xterm(0);
+  caps.Colors = NoColorShades;
+  caps.Dim = "\x1b[2m";
+  TTerminalWriter w(caps);
+  TScreenBuffer s(3, 1);
+  s.At(0, 0) = {'D', 0x79};  // a disabled button: dim
+  s.At(1, 0) = {'N', 0x70};  // the paper: dim ends
+  s.At(2, 0) = {'D', 0x79};
+  std::string out;
+  w.Flush(s, 0, 0, TCursorShape::Hidden, out);
+  EXPECT_EQ(out, "\x1b[H\x1b[2J\x1b(B\x1b[0;2mD\x1b(B\x1b[mN\x1b[2mD\x1b[?25l")
+      << testing::PrintToString(out);
+}
+
 }  // namespace

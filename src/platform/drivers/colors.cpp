@@ -13,6 +13,7 @@ int PcTo256Color(int pc) {
 }
 
 TTermStyle MapAttribute(uint8_t attr, int colors) {
+  if (colors == NoColorShades) return MapNoColorAttribute(attr);
   const int fg = attr & 0x0F;
   const int bg = attr >> 4;  // bit 3 here is the bright background
   TTermStyle s;
@@ -36,6 +37,47 @@ TTermStyle MapAttribute(uint8_t attr, int colors) {
     s.Reverse = (bg & 7) != 0;
     s.Underline = !s.Reverse && (fg & 7) == 1;
     s.Bold = (fg & 8) != 0;
+  }
+  return s;
+}
+
+TTermStyle MapNoColorAttribute(uint8_t attr) {
+  // Black on light gray, the paper of every dialog, is the terminal's own colours; the rest is
+  // told apart from it and from its neighbours: input lines, hot letters, the focused and the
+  // disabled item.
+  TTermStyle s;
+  if ((attr & 0x77) == 0) {
+    s.Blank = true;
+    return s;
+  }
+  const int fg = attr & 0x0F;
+  const bool dimInk = fg == 0x08 || fg == 0x09;  // disabled items
+  switch ((attr >> 4) & 7) {
+    case 7:  // light gray: dialogs, windows, the desktop
+      if (dimInk)
+        s.Dim = true;
+      else if (fg == 0x0E || fg == 0x07)
+        s.Reverse = true;  // the default button's face, arrows; the desktop
+      else
+        s.Bold = fg == 0x0F;  // hot letters, active frames
+      break;
+    case 0:  // black: the focused button, the focused list item
+      s.Reverse = true;
+      s.Bold = (fg & 8) != 0;
+      break;
+    case 3:  // cyan: input lines and lists
+      s.Underline = true;
+      s.Bold = (fg & 8) != 0;
+      break;
+    case 2:  // green: the menu bar, pull-downs and the status line
+      s.Reverse = true;
+      s.Dim = dimInk;
+      s.Bold = fg == 0x0F;
+      break;
+    default:  // blue (an input line's selection), brown, red (the error colour)
+      s.Reverse = true;
+      s.Bold = true;
+      break;
   }
   return s;
 }

@@ -9,6 +9,7 @@ struct TTermStyle {
   bool Bold = false;
   bool Reverse = false;
   bool Underline = false;
+  bool Dim = false;
   bool Blank = false;  // an invisible attribute: draw a blank
   bool operator==(const TTermStyle&) const = default;
 };
@@ -21,5 +22,9 @@ int PcToAnsiColor(int pc);
 // whatever the user's theme does to the first sixteen.
 int PcTo256Color(int pc);
 
-// colors: the terminal's colour count (0 or 1: none).
+// colors: the terminal's colour count (0 or 1: none), or NoColorShades.
 TTermStyle MapAttribute(uint8_t attr, int colors);
+
+// NO_COLOR: no colours, the black-and-white palette's attributes told apart without them.
+constexpr int NoColorShades = -1;
+TTermStyle MapNoColorAttribute(uint8_t attr);

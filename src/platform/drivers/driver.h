@@ -3,6 +3,7 @@
 // The terminal driver talks to a real terminal; the memory driver runs scripts for tests.
 #include <cstdint>
 #include <memory>
+#include <stdexcept>
 
 #include "platform/drivers/screen_buffer.h"
 
@@ -40,6 +41,15 @@ class TDriver {
   virtual void Restore() = 0;
 };
 
+// Thrown out of ReadInput when the terminal can no longer be waited on; what() says why.
+struct TDriverFailure : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
 // The terminal driver on standard input and output. Returns null (and says nothing) when
 // standard input or output is not a terminal.
 std::unique_ptr<TDriver> CreateTerminalDriver();
+
+// Ends the program by `signal` with the signal's default action, so that the shell sees the
+// usual status; call after Restore. Returns only for a signal whose default is to go on.
+void RaiseWithDefaultAction(int signal);

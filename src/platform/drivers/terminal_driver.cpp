@@ -16,7 +16,10 @@
 #include <cstring>
 #include <ctime>
 #include <cwchar>
+#include <iterator>
 #include <string_view>
+
+#include "dos/quit_hold.h"
 
 #include "platform/drivers/colors.h"
 #include "platform/drivers/terminal_glyphs.h"
@@ -29,27 +32,108 @@ namespace {
 
 constexpr char MouseOnSeq[] = "\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h";
 constexpr char MouseOffSeq[] = "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
+constexpr uint16_t CtrlZ = 0x2C1A;
+
+// How long giving the terminal back may wait for a terminal that has stopped reading.
+constexpr int RestoreBudgetMs = 1000;
+// How long the first quit signal leaves the program to end in order before it ends anyway
+// (it may wait in a call that is retried, such as a read of a slow network file).
+constexpr int QuitGraceMs = 2000;
 
 // State the signal handlers reach; only one terminal driver is live at a time.
 TTerminalDriver* Live = nullptr;
 int WakeRead = -1;
 int WakeWrite = -1;
 
-constexpr int QuitSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGWINCH};
-constexpr int CrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-struct sigaction OldQuit[std::size(QuitSignals)];
-struct sigaction OldCrash[std::size(CrashSignals)];
+// Signals that end the program: the first asks the event loop to end in order, a second (or
+// the grace running out) ends the program at once. Real-time signals are added at Open.
+constexpr int EndSignals[] = {
+    SIGTERM,   SIGHUP,  SIGINT,  SIGQUIT,   SIGPIPE, SIGALRM,
+    SIGUSR1,   SIGUSR2, SIGXCPU, SIGVTALRM, SIGPROF,
+#ifdef SIGPOLL
+    SIGPOLL,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+};
+// Faults: the terminal is given back on the alternate stack, then the signal takes its course.
+constexpr int CrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP};
+// Resize and job control: the event loop acts on them.
+constexpr int LoopSignals[] = {SIGWINCH, SIGTSTP, SIGCONT};
 
-// What a crash handler sends to give the terminal back: prepared at start, since a handler
-// may call only async-signal-safe functions.
+struct Installed {
+  int Signal;
+  struct sigaction Old;
+};
+// Every handler we set, with what it replaced.
+Installed Handlers[96];
+size_t HandlerCount = 0;
+
+// What giving the terminal back sends from a handler: prepared at start, since a handler may
+// call only async-signal-safe functions.
 char Emergency[512];
 size_t EmergencyLength = 0;
 struct termios StartModes;
 bool HaveStartModes = false;
+// The alternate screen, keypad and mouse are ours; the raw modes are ours.
+volatile sig_atomic_t ScreenTaken = 0;
+volatile sig_atomic_t ModesTaken = 0;
+// The first quit signal, once it has been asked for; 0 before.
+volatile sig_atomic_t QuitSignal = 0;
+// Quit signals that came while a write in place held them.
+volatile sig_atomic_t HeldQuits = 0;
 
-void WriteAll(int fd, const char* data, size_t n) {
+// Fires when the first quit signal's grace has run out.
+timer_t Watchdog;
+bool HaveWatchdog = false;
+int WatchdogSignal = 0;
+
+uint64_t MonotonicMs() {
+  struct timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<uint64_t>(ts.tv_sec) * 1000 + static_cast<uint64_t>(ts.tv_nsec) / 1000000;
+}
+
+// Writes to a terminal that may have stopped reading: gives up after budgetMs. Async-signal-safe.
+void WriteBounded(int fd, const char* data, size_t n, int budgetMs) {
+  const int saved = errno;
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags >= 0 && !(flags & O_NONBLOCK)) fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+  const uint64_t end = MonotonicMs() + static_cast<uint64_t>(budgetMs);
   while (n > 0) {
     ssize_t w = write(fd, data, n);
+    if (w > 0) {
+      data += w;
+      n -= static_cast<size_t>(w);
+      continue;
+    }
+    if (w < 0 && errno == EINTR) continue;
+    if (w < 0 && errno == EAGAIN) {
+      const uint64_t now = MonotonicMs();
+      if (now >= end) break;
+      struct pollfd p = {fd, POLLOUT, 0};
+      poll(&p, 1, static_cast<int>(end - now));
+      continue;
+    }
+    break;
+  }
+  if (flags >= 0 && !(flags & O_NONBLOCK)) fcntl(fd, F_SETFL, flags);
+  errno = saved;
+}
+
+// Writes what is drawn. Once a quit signal has come, a terminal that does not take the bytes
+// at once is not waited for: the program is ending.
+void WriteOut(const char* data, size_t n) {
+  while (n > 0) {
+    if (QuitSignal != 0) {
+      WriteBounded(STDOUT_FILENO, data, n, 0);
+      return;
+    }
+    ssize_t w = write(STDOUT_FILENO, data, n);
     if (w < 0 && errno == EINTR) continue;
     if (w <= 0) return;
     data += w;
@@ -57,8 +141,84 @@ void WriteAll(int fd, const char* data, size_t n) {
   }
 }
 
-void OnQuitSignal(int sig) {
-  int saved = errno;
+// Sets terminal modes; a drain that a signal interrupts is not waited for again.
+void SetModes(const struct termios& modes, bool drain) {
+  if (drain && tcsetattr(STDIN_FILENO, TCSADRAIN, &modes) == 0) return;
+  tcsetattr(STDIN_FILENO, TCSANOW, &modes);
+}
+
+// Gives the terminal back from a signal handler. Async-signal-safe.
+void RestoreFromHandler() {
+  if (ScreenTaken) {
+    ScreenTaken = 0;
+    WriteBounded(STDOUT_FILENO, Emergency, EmergencyLength, RestoreBudgetMs);
+  }
+  if (ModesTaken && HaveStartModes) {
+    tcsetattr(STDIN_FILENO, TCSANOW, &StartModes);
+    ModesTaken = 0;
+  }
+}
+
+const struct sigaction* OldAction(int sig) {
+  for (size_t i = 0; i < HandlerCount; ++i)
+    if (Handlers[i].Signal == sig) return &Handlers[i].Old;
+  return nullptr;
+}
+
+// Ends the program by sig with its default action, as if we had never caught it.
+void EndBySignal(int sig) {
+  struct sigaction dfl {};
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  sigaction(sig, &dfl, nullptr);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, sig);
+  raise(sig);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+}
+
+void ArmWatchdog() {
+  if (!HaveWatchdog) return;
+  struct itimerspec when {};
+  when.it_value.tv_sec = QuitGraceMs / 1000;
+  when.it_value.tv_nsec = (QuitGraceMs % 1000) * 1000000L;
+  timer_settime(Watchdog, 0, &when, nullptr);
+}
+
+void OnEndSignal(int sig, siginfo_t* info, void*) {
+  const int saved = errno;
+  bool now = QuitSignal != 0;
+  if (sig == WatchdogSignal && info && info->si_code == SI_TIMER) {
+    if (QuitSignal == 0) return;
+    sig = QuitSignal;
+    now = true;
+  }
+  // A definition file being written in place: the signal comes back when the write is done,
+  // and counts as a second one if more than one came meanwhile.
+  if (dos::HoldQuitSignal(sig)) {
+    if (HeldQuits < 2) HeldQuits = HeldQuits + 1;
+    errno = saved;
+    return;
+  }
+  if (HeldQuits >= 2) now = true;
+  HeldQuits = 0;
+  if (!now) {
+    QuitSignal = sig;
+    char b = static_cast<char>(sig);
+    if (WakeWrite >= 0) [[maybe_unused]]
+      auto r = write(WakeWrite, &b, 1);
+    ArmWatchdog();
+    errno = saved;
+    return;
+  }
+  RestoreFromHandler();
+  EndBySignal(sig);
+  errno = saved;
+}
+
+void OnLoopSignal(int sig) {
+  const int saved = errno;
   char b = static_cast<char>(sig);
   if (WakeWrite >= 0) [[maybe_unused]]
     auto r = write(WakeWrite, &b, 1);
@@ -66,14 +226,53 @@ void OnQuitSignal(int sig) {
 }
 
 void OnCrash(int sig, siginfo_t* info, void*) {
-  WriteAll(STDOUT_FILENO, Emergency, EmergencyLength);
-  if (HaveStartModes) tcsetattr(STDIN_FILENO, TCSANOW, &StartModes);
-  for (size_t i = 0; i < std::size(CrashSignals); ++i) {
-    if (CrashSignals[i] == sig) sigaction(sig, &OldCrash[i], nullptr);
-  }
+  RestoreFromHandler();
+  if (const struct sigaction* old = OldAction(sig)) sigaction(sig, old, nullptr);
   // A fault happens again when we return and meets the old handler; a sent signal must be
   // raised again (it stays blocked until we return).
   if (sig == SIGABRT || info == nullptr || info->si_code <= 0) raise(sig);
+}
+
+void Install(int sig, void (*action)(int, siginfo_t*, void*), int flags) {
+  if (HandlerCount == std::size(Handlers)) return;
+  struct sigaction old {};
+  if (sigaction(sig, nullptr, &old) != 0) return;
+  // A signal the program was started with ignored does not end it (nohup, background jobs).
+  if (old.sa_handler == SIG_IGN && !(old.sa_flags & SA_SIGINFO)) return;
+  struct sigaction sa {};
+  // One handler at a time: a second signal waits until the first has done its part.
+  sigfillset(&sa.sa_mask);
+  sa.sa_sigaction = action;
+  sa.sa_flags = SA_SIGINFO | flags;
+  if (sigaction(sig, &sa, nullptr) != 0) return;
+  Handlers[HandlerCount++] = {sig, old};
+}
+
+void InstallLoop(int sig) {
+  if (HandlerCount == std::size(Handlers)) return;
+  struct sigaction old {};
+  struct sigaction sa {};
+  sigemptyset(&sa.sa_mask);
+  sa.sa_handler = OnLoopSignal;
+  sa.sa_flags = SA_RESTART;
+  if (sigaction(sig, &sa, &old) != 0) return;
+  Handlers[HandlerCount++] = {sig, old};
+}
+
+void UninstallAll() {
+  for (size_t i = HandlerCount; i-- > 0;) sigaction(Handlers[i].Signal, &Handlers[i].Old, nullptr);
+  HandlerCount = 0;
+}
+
+// A stack for the crash handler, so a stack overflow still gives the terminal back.
+void EnsureAltStack() {
+  static char altStack[64 * 1024];
+  stack_t current{};
+  if (sigaltstack(nullptr, &current) == 0 && !(current.ss_flags & SS_DISABLE)) return;
+  stack_t ours{};
+  ours.ss_sp = altStack;
+  ours.ss_size = sizeof altStack;
+  sigaltstack(&ours, nullptr);
 }
 
 void AtExit() {
@@ -111,6 +310,10 @@ std::unique_ptr<TDriver> CreateTerminalDriver() {
   return driver;
 }
 
+void RaiseWithDefaultAction(int signal) {
+  if (signal > 0 && signal < NSIG) EndBySignal(signal);
+}
+
 TTerminalDriver::~TTerminalDriver() {
   Restore();
   if (cur_term) del_curterm(cur_term);
@@ -140,26 +343,27 @@ bool TTerminalDriver::Open() {
   if (pipe2(pipeFds, O_CLOEXEC | O_NONBLOCK) != 0) return false;
   WakeRead = pipeFds[0];
   WakeWrite = pipeFds[1];
+  QuitSignal = 0;
+  HeldQuits = 0;
 
   // Raw: every key as it comes, no echo, no signals from ^C, no CR/NL translation either way
   // (the writer moves down with a bare NL), eight clean bits in.
   if (HaveStartModes) {
-    struct termios modes = StartModes;
-    modes.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP);
-    modes.c_oflag &= ~static_cast<tcflag_t>(ONLCR | OCRNL | ONLRET);
-    modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
-    modes.c_cflag = (modes.c_cflag & ~static_cast<tcflag_t>(CSIZE)) | CS8;
-    modes.c_cc[VMIN] = 1;
-    modes.c_cc[VTIME] = 0;
-    tcsetattr(STDIN_FILENO, TCSANOW, &modes);
+    RawModes = StartModes;
+    RawModes.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP);
+    RawModes.c_oflag &= ~static_cast<tcflag_t>(ONLCR | OCRNL | ONLRET);
+    RawModes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
+    RawModes.c_cflag = (RawModes.c_cflag & ~static_cast<tcflag_t>(CSIZE)) | CS8;
+    RawModes.c_cc[VMIN] = 1;
+    RawModes.c_cc[VTIME] = 0;
   }
   ReadSize();
 
   int colors = tigetnum(const_cast<char*>("colors"));
   ColorCount = colors > 1 && !Cap("setaf").empty() && !Cap("setab").empty() ? colors : 0;
-  // NO_COLOR: no hues at all; attributes show as a monochrome screen shows them.
+  // NO_COLOR: no hues at all; the black-and-white palette's attributes stay apart all the same.
   const char* noColor = getenv("NO_COLOR");
-  const int shownColors = noColor && *noColor ? 0 : ColorCount;
+  const int shownColors = noColor && *noColor ? NoColorShades : ColorCount;
   Writer = std::make_unique<TTerminalWriter>(TTermCaps::FromTerminfo(shownColors, Utf8));
 
   Decoder = TKeyDecoder(Utf8);
@@ -167,48 +371,111 @@ bool TTerminalDriver::Open() {
   Decoder.SetShiftF1FromF11(name.starts_with("linux") || name.starts_with("rxvt"));
   LoadTerminfoKeys();
 
-  Emergency[0] = '\0';
-  std::string reset;
-  AppendWithoutDelays(reset, Cap("sgr0"));
-  AppendWithoutDelays(reset, Cap("cnorm"));
-  if (WantsMouse()) {
-    MouseOn = true;
-    reset += MouseOffSeq;
-  }
-  AppendWithoutDelays(reset, Cap("rmkx"));
-  AppendWithoutDelays(reset, Cap("rmcup"));
-  EmergencyLength = std::min(reset.size(), sizeof Emergency);
-  memcpy(Emergency, reset.data(), EmergencyLength);
+  MouseOn = WantsMouse();
+  std::string leave;
+  AppendLeave(leave, false);
+  EmergencyLength = std::min(leave.size(), sizeof Emergency);
+  memcpy(Emergency, leave.data(), EmergencyLength);
 
-  struct sigaction sa {};
-  sigemptyset(&sa.sa_mask);
-  sa.sa_handler = OnQuitSignal;
-  sa.sa_flags = SA_RESTART;
-  for (size_t i = 0; i < std::size(QuitSignals); ++i) sigaction(QuitSignals[i], &sa, &OldQuit[i]);
-  struct sigaction crash {};
-  sigemptyset(&crash.sa_mask);
-  crash.sa_sigaction = OnCrash;
-  crash.sa_flags = SA_SIGINFO;
-  for (size_t i = 0; i < std::size(CrashSignals); ++i) {
-    sigaction(CrashSignals[i], &crash, &OldCrash[i]);
-  }
+  HandlerCount = 0;
+  for (int sig : EndSignals) Install(sig, OnEndSignal, 0);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) Install(sig, OnEndSignal, 0);
+  EnsureAltStack();
+  for (int sig : CrashSignals) Install(sig, OnCrash, SA_ONSTACK);
+  for (int sig : LoopSignals) InstallLoop(sig);
+  WatchdogSignal = SIGRTMAX;
+  struct sigevent ev {};
+  ev.sigev_notify = SIGEV_SIGNAL;
+  ev.sigev_signo = WatchdogSignal;
+  HaveWatchdog =
+      OldAction(WatchdogSignal) != nullptr && timer_create(CLOCK_MONOTONIC, &ev, &Watchdog) == 0;
   static bool atExitSet = false;
   if (!atExitSet) atExitSet = atexit(AtExit) == 0;
 
   Live = this;
   Active = true;
+  TakeTerminal();
+  return true;
+}
+
+void TTerminalDriver::AppendLeave(std::string& out, bool fromWriter) {
+  if (fromWriter) {
+    if (MouseOn) out += MouseOffSeq;
+    Writer->Reset(out);
+  } else {
+    AppendWithoutDelays(out, Cap("sgr0"));
+    AppendWithoutDelays(out, Cap("cnorm"));
+    if (MouseOn) out += MouseOffSeq;
+  }
+  AppendWithoutDelays(out, Cap("rmkx"));
+  AppendWithoutDelays(out, Cap("rmcup"));
+}
+
+void TTerminalDriver::TakeTerminal() {
+  if (HaveStartModes) {
+    SetModes(RawModes, false);
+    ModesTaken = 1;
+  }
   // The alternate screen, application cursor keys (terminfo's key strings are for them) and
-  // the mouse; the first flush clears and draws.
+  // the mouse; the next flush clears and draws.
+  ScreenTaken = 1;
   Out.clear();
   AppendWithoutDelays(Out, Cap("smcup"));
   AppendWithoutDelays(Out, Cap("smkx"));
   if (MouseOn) Out += MouseOnSeq;
   Send();
-  return true;
+  Writer->Invalidate();
+  CursorDirty = true;
+}
+
+void TTerminalDriver::LeaveTerminal() {
+  // Already given back (suspended): touching the terminal from the background would stop us.
+  if (!ScreenTaken && !ModesTaken) return;
+  const bool ending = QuitSignal != 0;
+  ScreenTaken = 0;
+  Out.clear();
+  AppendLeave(Out, true);
+  // A terminal that has stopped reading is not waited for once a quit signal has come.
+  if (ending)
+    WriteBounded(STDOUT_FILENO, Out.data(), Out.size(), RestoreBudgetMs);
+  else
+    Send();
+  Out.clear();
+  if (HaveStartModes) SetModes(StartModes, !ending);
+  ModesTaken = 0;
+}
+
+void TTerminalDriver::Suspend() {
+  LeaveTerminal();
+  // Stop the whole job, as the terminal's own Ctrl-Z would.
+  struct sigaction dfl {};
+  struct sigaction ours {};
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  sigaction(SIGTSTP, &dfl, &ours);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  kill(0, SIGTSTP);
+  sigaction(SIGTSTP, &ours, nullptr);
+  // Here again after fg (or at once where the job cannot be stopped). The SIGCONT that woke us
+  // is in the pipe by now: it asks for nothing more.
+  if (int quit = DropResumes()) {
+    Pending.push_back({.What = TRawInput::Terminate, .Signal = quit});
+    return;
+  }
+  Resume();
+}
+
+void TTerminalDriver::Resume() {
+  TakeTerminal();
+  HandleResize();  // the size may have changed meanwhile; everything is sent again anyway
+  QueueResize();
 }
 
 void TTerminalDriver::Send() {
-  WriteAll(STDOUT_FILENO, Out.data(), Out.size());
+  WriteOut(Out.data(), Out.size());
   Out.clear();
 }
 
@@ -269,18 +536,11 @@ uint64_t TTerminalDriver::NowMs() const {
 void TTerminalDriver::Restore() {
   if (!Active) return;
   Active = false;
-  Out.clear();
-  if (MouseOn) Out += MouseOffSeq;
-  Writer->Reset(Out);
-  AppendWithoutDelays(Out, Cap("rmkx"));
-  AppendWithoutDelays(Out, Cap("rmcup"));
-  Send();
-  if (HaveStartModes) tcsetattr(STDIN_FILENO, TCSADRAIN, &StartModes);
-  for (size_t i = 0; i < std::size(QuitSignals); ++i)
-    sigaction(QuitSignals[i], &OldQuit[i], nullptr);
-  for (size_t i = 0; i < std::size(CrashSignals); ++i) {
-    sigaction(CrashSignals[i], &OldCrash[i], nullptr);
-  }
+  LeaveTerminal();
+  // The watchdog goes before the handlers: its signal would otherwise end us by itself.
+  if (HaveWatchdog) timer_delete(Watchdog);
+  HaveWatchdog = false;
+  UninstallAll();
   int fds[2] = {WakeRead, WakeWrite};
   WakeRead = WakeWrite = -1;
   close(fds[0]);
@@ -299,7 +559,14 @@ bool TTerminalDriver::ReadInput(TRawInput& input, int timeoutMs) {
       return true;
     }
     uint64_t now = NowMs();
-    if (Decoder.Next(input, now)) return true;
+    if (Decoder.Next(input, now)) {
+      // No view takes Ctrl-Z: it suspends the console as it does other terminal programs.
+      if (input.What == TRawInput::Key && input.KeyCode == CtrlZ) {
+        Suspend();
+        continue;
+      }
+      return true;
+    }
     int left = -1;
     if (timeoutMs >= 0) {
       uint64_t end = start + static_cast<uint64_t>(timeoutMs);
@@ -317,7 +584,12 @@ bool TTerminalDriver::ReadInput(TRawInput& input, int timeoutMs) {
     struct pollfd fds[2] = {{WakeRead, POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
     int n = poll(fds, HungUp ? 1 : 2, wait);
     polled = true;
-    if (n < 0) continue;  // EINTR: the handler wrote to the pipe
+    if (n < 0 && errno == EINTR) continue;  // the handler wrote to the pipe
+    if (n < 0 || (fds[0].revents & (POLLERR | POLLNVAL))) {
+      // Waiting again would fail again at once: the program cannot go on.
+      const int e = n < 0 ? errno : EBADF;
+      throw TDriverFailure(std::string("cannot wait for input: ") + std::strerror(e));
+    }
     if (fds[0].revents & POLLIN) ReadSignals();
     if (!HungUp && fds[1].revents) ReadTerminal();
   }
@@ -326,19 +598,54 @@ bool TTerminalDriver::ReadInput(TRawInput& input, int timeoutMs) {
 void TTerminalDriver::ReadSignals() {
   char sigs[64];
   ssize_t n;
+  int quit = 0;
+  bool stop = false, resume = false, resize = false;
   while ((n = read(WakeRead, sigs, sizeof sigs)) > 0) {
     for (ssize_t i = 0; i < n; ++i) {
       int sig = static_cast<unsigned char>(sigs[i]);
-      if (sig == SIGWINCH) {
-        HandleResize();
-        bool queued = false;
-        for (auto& p : Pending) queued = queued || p.What == TRawInput::Resize;
-        if (!queued) Pending.push_back({.What = TRawInput::Resize});
-      } else {
-        Pending.push_back({.What = TRawInput::Terminate, .Signal = sig});
-      }
+      if (sig == SIGWINCH)
+        resize = true;
+      else if (sig == SIGTSTP)
+        stop = true;
+      else if (sig == SIGCONT)
+        resume = true;
+      else if (quit == 0)
+        quit = sig;
     }
   }
+  if (quit != 0) {
+    // Ending: no point in stopping or taking the terminal back first.
+    Pending.push_back({.What = TRawInput::Terminate, .Signal = quit});
+    return;
+  }
+  if (stop) {
+    Suspend();
+  } else if (resume) {
+    // Stopped by a signal we could not catch: the shell has had the terminal meanwhile.
+    Resume();
+  } else if (resize) {
+    HandleResize();
+    QueueResize();
+  }
+}
+
+int TTerminalDriver::DropResumes() {
+  char sigs[64];
+  ssize_t n;
+  int quit = 0;
+  while ((n = read(WakeRead, sigs, sizeof sigs)) > 0) {
+    for (ssize_t i = 0; i < n; ++i) {
+      int sig = static_cast<unsigned char>(sigs[i]);
+      if (quit == 0 && sig != SIGCONT && sig != SIGWINCH && sig != SIGTSTP) quit = sig;
+    }
+  }
+  return quit;
+}
+
+void TTerminalDriver::QueueResize() {
+  for (auto& p : Pending)
+    if (p.What == TRawInput::Resize) return;
+  Pending.push_back({.What = TRawInput::Resize});
 }
 
 void TTerminalDriver::ReadTerminal() {

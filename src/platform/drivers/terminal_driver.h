@@ -2,6 +2,15 @@
 // The driver on a real terminal: terminfo for the terminal's strings, our own writer for what
 // is drawn and our own decoder for the bytes the terminal sends, poll() on standard input and a
 // self-pipe for signals.
+//
+// Signals: the first one that ends the program (SIGTERM, SIGHUP, SIGQUIT, SIGUSR1...) reaches
+// the event loop as Terminate, and interrupts a write to a terminal that has stopped reading; a
+// second one, or the first after a short grace, gives the terminal back and ends the program
+// at once. Quit signals held by a save in place wait for its write. A fault gives the terminal
+// back on an alternate stack (a stack overflow too). Ctrl-Z and SIGTSTP leave the terminal as
+// it was found and stop the job; SIGCONT takes it back and has everything drawn again.
+#include <termios.h>
+
 #include <deque>
 #include <memory>
 #include <string>
@@ -36,12 +45,22 @@ class TTerminalDriver : public TDriver {
   void ReadTerminal();
   void ReadSize();
   void HandleResize();
+  void QueueResize();
   void Send();
+  // What gives the terminal back: mouse off, attributes, keypad, the normal screen.
+  void AppendLeave(std::string& out, bool fromWriter);
+  void TakeTerminal();
+  void LeaveTerminal();
+  void Suspend();
+  void Resume();
+  // Empties the signal pipe after a stop; returns the first quit signal found there, or 0.
+  int DropResumes();
 
   bool Active = false;
   bool Utf8 = false;
   bool MouseOn = false;
   bool HungUp = false;
+  struct termios RawModes {};
   int ColorCount = 0;
   int Width = 0;
   int Height = 0;

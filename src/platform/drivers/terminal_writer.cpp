@@ -98,6 +98,7 @@ TTermCaps TTermCaps::FromTerminfo(int colors, bool utf8) {
   c.Bold = Str("bold");
   c.Rev = Str("rev");
   c.Smul = Str("smul");
+  c.Dim = Str("dim");
   if (colors > 0) {
     c.Setaf = Str("setaf");
     c.Setab = Str("setab");
@@ -174,8 +175,8 @@ void TTerminalWriter::SetStyle(const TTermStyle& want, std::string& out) {
   if (Current.Known && Current.Style == want) return;
   TTermStyle& cur = Current.Style;
   bool reset = !Current.Known || (cur.Bold && !want.Bold) || (cur.Reverse && !want.Reverse) ||
-               (cur.Underline && !want.Underline) || (cur.Fg >= 0 && want.Fg < 0) ||
-               (cur.Bg >= 0 && want.Bg < 0);
+               (cur.Underline && !want.Underline) || (cur.Dim && !want.Dim) ||
+               (cur.Fg >= 0 && want.Fg < 0) || (cur.Bg >= 0 && want.Bg < 0);
   if (reset) {
     AppendSgrPart(Caps.Sgr0, out);
     cur = TTermStyle{};
@@ -183,6 +184,7 @@ void TTerminalWriter::SetStyle(const TTermStyle& want, std::string& out) {
   if (want.Bold && !cur.Bold) AppendSgrPart(Caps.Bold, out);
   if (want.Reverse && !cur.Reverse) AppendSgrPart(Caps.Rev, out);
   if (want.Underline && !cur.Underline) AppendSgrPart(Caps.Smul, out);
+  if (want.Dim && !cur.Dim) AppendSgrPart(Caps.Dim, out);
   if (want.Fg >= 0 && want.Fg != cur.Fg) {
     std::string& s = FgStrings[want.Fg & 0xFF];
     if (s.empty()) s = Format(Caps.Setaf, want.Fg);

@@ -20,7 +20,7 @@ struct TTermCaps {
   bool WrapPending = false;             // xenl: ...only when the next character comes
   std::string Cup, Cuf, Cub, Cuu, Cud;  // parameterised moves
   std::string Cuf1, Cub1, Cuu1, Cud1, Cr, Home, Clear;
-  std::string Sgr0, Bold, Rev, Smul;
+  std::string Sgr0, Bold, Rev, Smul, Dim;
   std::string Setaf, Setab;  // parameterised
   std::string Civis, Cnorm, Cvvis;
   std::string Rep;         // parameterised: character %p1, count %p2
