@@ -35,7 +35,7 @@ const std::array<PaletteBytes, 4> AppPalettes = {kColour, kColour, kBlackWhite, 
 uint8_t AppPaletteIndex = 0;
 
 namespace {
-std::string helpFileName;
+dos::DosPath helpFileName;
 std::string startMessage;
 }  // namespace
 
@@ -50,13 +50,13 @@ void ChoosePalette(uint16_t screenMode) {
 
 void InitKit() {
   ChoosePalette(ScreenMode);
-  helpFileName.clear();
+  helpFileName = dos::DosPath();
   startMessage.clear();
   RegisterHelpFile();
   ResetRegistry();
 }
 
-const std::string& HelpFileName() {
+const dos::DosPath& HelpFileName() {
   return helpFileName;
 }
 const std::string& StartMessage() {
@@ -68,13 +68,22 @@ void SetStartMessage(const std::string& text) {
 }
 
 void SetHelpFile(const std::string& name) {
-  std::string dir, base, ext;
-  dos::FSplit(dos::GetProgramPath(), dir, base, ext);
-  if (!dir.empty() && dir.back() == '\\') dir.pop_back();
-  std::string found = dos::FSearch(name, dir);
-  // Kept as a full path: the Edit-ID wizard changes the current directory, and help must
-  // still find its file afterwards.
-  helpFileName = found.empty() ? std::string() : dos::FExpand(found);
+  // First the current directory, then the program's own; a directory never counts. Kept as
+  // the host path of the very file found: the Edit-ID wizard changes the current directory,
+  // and a twin of the program's directory must not answer for it.
+  dos::DosPath program = dos::ProgramHostPath();
+  std::vector<std::string> dir = program.HostNames();
+  if (!dir.empty()) dir.pop_back();
+  helpFileName = dos::DosPath();
+  for (const dos::DosPath& candidate :
+       {dos::CurrentDirPath().Join(name), dos::DosPath::OfHost('C', dir, true).Join(name)}) {
+    int err = 0;
+    auto r = dos::ResolveDosPath(candidate, false, &err);
+    if (r && r->Exists && !r->IsDirectory) {
+      helpFileName = dos::HostPathOf(*r);
+      return;
+    }
+  }
 }
 
 KitApplication::KitApplication()
@@ -117,7 +126,7 @@ void RunApplication() {
   struct ResetKit {
     ~ResetKit() {
       ResetRegistry();
-      helpFileName.clear();
+      helpFileName = dos::DosPath();
       startMessage.clear();
     }
   } reset;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "dos/paths.h"
 #include "platform/tv.h"
 
 using PaletteBytes = std::array<uint8_t, 64>;
@@ -26,7 +27,7 @@ class KitApplication : public TApplication {
 
 void SetHelpFile(const std::string& name);
 void SetStartMessage(const std::string& text);
-const std::string& HelpFileName();
+const dos::DosPath& HelpFileName();
 const std::string& StartMessage();
 // Builds the application, shows the start message, runs until the user quits, destroys the
 // application and resets the kit.

@@ -1,12 +1,12 @@
 #include "app/startup.h"
 
 #include "app/about.h"
-#include "definitions/home_dir.h"
 #include "app/kit_application.h"
 #include "app/registry.h"
 #include "app/version.h"
 #include "clientid/create_id_wizard.h"
 #include "clientid/edit_id_wizard.h"
+#include "definitions/home_dir.h"
 #include "dload/create_dload_wizard.h"
 #include "dos/paths.h"
 

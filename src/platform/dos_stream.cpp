@@ -33,13 +33,13 @@ void TStream::Seek(int64_t pos) {
   pos_ = pos;
 }
 
-TDosStream::TDosStream(const std::string& dosPath, uint16_t mode) {
+TDosStream::TDosStream(const dos::DosPath& path, uint16_t mode) {
   if (mode != stOpenRead) {
     Error(stInitError, 5);
     return;
   }
   int dosErr = 0;
-  const std::optional<std::string> native = dos::ResolvePath(dosPath, false, &dosErr);
+  const std::optional<std::string> native = dos::ResolvePath(path, false, &dosErr);
   if (!native) {
     Error(stInitError, dosErr ? dosErr : 2);
     return;

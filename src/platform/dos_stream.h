@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "dos/paths.h"
+
 // Stream status values.
 constexpr int stOk = 0;
 constexpr int stError = -1;       // access error (bad seek position)
@@ -57,7 +59,7 @@ class TDosStream : public TStream {
   // Larger files are refused (stInitError, ErrorInfo 8: not enough memory).
   static constexpr int64_t MaxSize = 64 * 1024 * 1024;
 
-  TDosStream(const std::string& dosPath, uint16_t mode);
+  TDosStream(const dos::DosPath& path, uint16_t mode);
 
   int64_t GetSize() const override { return static_cast<int64_t>(bytes_.size()); }
 

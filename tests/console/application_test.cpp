@@ -108,10 +108,11 @@ TEST(Application, HelpFileIsFoundInTheCurrentThenTheProgramDirectory) {
   fs::current_path(tmp);
   dos::ResetDosState();
   SetHelpFile("nosuch.hlp");
-  EXPECT_EQ(HelpFileName(), "");
+  EXPECT_TRUE(HelpFileName().empty());
   std::ofstream(tmp / "here.hlp") << "x";
   SetHelpFile("here.hlp");
-  EXPECT_EQ(HelpFileName(), dos::NativeToDosPath((tmp / "here.hlp").string()));
+  EXPECT_EQ(HelpFileName().Text(), dos::NativeToDosPath((tmp / "here.hlp").string()));
+  EXPECT_TRUE(HelpFileName().IsHost());
   fs::current_path(cwd);
   dos::ResetDosState();
   fs::remove_all(tmp);
