@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "dos/paths.h"
 #include "dos/text_file.h"
@@ -29,6 +30,35 @@ void WriteDloadFileTo(const dos::DosPath& target, const dos::FileStamp* expected
 
 // HomeDir + "DLOADS\" + name + ".DLD".
 dos::DosPath DloadFilePath(const std::string& name);
+
+// A file a DLOAD lists, as its file line says.
+struct ListedFile {
+  std::string Name;     // as the catalogue shows it, with its dot: "PROG.EXE", "MAKEFILE"
+  std::string Details;  // size, date and time, single blanks: "2048 01-15-93 10:30"
+  int64_t Size = 0;
+  bool Key = false;
+};
+
+// What a DLOAD file holds.
+struct DloadFileContents {
+  DownloadDefinition Definition;  // all but DloadName, which the file's name gives
+  std::vector<ListedFile> Files;  // in the file's order
+  int64_t RequiredSpace = 0;      // line 6 as written
+  int64_t FileCount = 0;
+  dos::FileStamp Stamp;  // the file as it was read
+  dos::DosPath Opened;   // the very file read
+};
+
+// Reads a DLOAD file in the layout the console writes, tolerant of what a hand edit may
+// change (blanks, case, CR LF or LF). Gives "" when the file has that layout, else what is
+// wrong ("line 4 is neither ..."). Throws dos::RunError when it cannot be read.
+std::string ReadDloadFile(const dos::DosPath& path, DloadFileContents& out);
+
+// A catalogue line's size, date and time, single blanks: compares a listed file with a file
+// found on disk.
+std::string CatalogueDetails(const std::string& line);
+// A catalogue line's name and extension as "NAME.EXT" ("NAME" without extension).
+std::string CatalogueName(const std::string& line);
 
 // Decimal, no leading blanks or zeros, "-" before a negative number.
 std::string FormatLong(int64_t value);

@@ -99,7 +99,11 @@ void WriteIdFile() {
 }
 
 void WriteIdFileTo(const dos::DosPath& target, const dos::FileStamp* expected) {
-  const ClientIdDefinition& id = ClientId;
+  WriteIdRecord(ClientId, target, expected);
+}
+
+void WriteIdRecord(const ClientIdDefinition& id, const dos::DosPath& target,
+                   const dos::FileStamp* expected) {
   dos::TextWriter out(target);
   out.WriteLine("******* ZEMPRAL IDentification file for " + id.Id + " ******");
   out.WriteLine("*** log file name ***");
@@ -122,10 +126,13 @@ void WriteIdFileTo(const dos::DosPath& target, const dos::FileStamp* expected) {
 }
 
 IdFileReport ReadIdFile() {
-  ClientIdDefinition& id = ClientId;
+  return ReadIdRecord(IdFileName, ClientId);
+}
+
+IdFileReport ReadIdRecord(const dos::DosPath& path, ClientIdDefinition& id) {
   IdFileReport report;
   id.RunInventory = false;
-  dos::TextReader in(IdFileName);
+  dos::TextReader in(path);
   report.Stamp = in.Stamp();
   report.Opened = in.Opened();
   int nextPassword = 1, nextDload = 1, nextPre = 1, nextPost = 1;

@@ -70,12 +70,18 @@ void WriteIdFile();
 // The same into `target`; with `expected`, throws dos::ChangedWhileSaving, writing nothing,
 // when the file is no longer as that stamp says.
 void WriteIdFileTo(const dos::DosPath& target, const dos::FileStamp* expected);
+// `record` into `target`, the same way.
+void WriteIdRecord(const ClientIdDefinition& record, const dos::DosPath& target,
+                   const dos::FileStamp* expected);
 
 // Fills the record from IdFileName; the caller clears the lists first. RunInventory becomes
 // false; the inventory line, NULL placeholders and comments are not read back. ClientId.Id
 // tells which inventory line is this ID's own. Throws dos::RunError when the file cannot be
 // opened or read.
 IdFileReport ReadIdFile();
+// The file `path` into `record` (its lists empty before), the same way; record.Id tells which
+// inventory line is its own.
+IdFileReport ReadIdRecord(const dos::DosPath& path, ClientIdDefinition& record);
 
 // The ID a file name gives: the name less its directory and its ".ID" ("" when it has no
 // ".ID" ending).

@@ -206,6 +206,7 @@ std::optional<ResolvedPath> ResolveDosPath(const DosPath& path, bool lastMayBeMi
     err = 3;
     return std::nullopt;
   }
+  bool skipRunStats = false;
   for (size_t i = 0; i < comps.size(); ++i) {
     bool last = i + 1 == comps.size();
     std::string name;
@@ -213,6 +214,21 @@ std::optional<ResolvedPath> ResolveDosPath(const DosPath& path, bool lastMayBeMi
     bool found;
     if (comps[i].native) {
       name = comps[i].text;
+      // A run of native names is looked at once, at its end: when that is there, so is every
+      // directory before it (one stat for a host path, not one per directory).
+      const bool runGoesOn = !last && comps[i + 1].native;
+      if (runGoesOn && !skipRunStats) {
+        std::string end = native;
+        size_t j = i;
+        for (; j < comps.size() && comps[j].native; ++j) end += "/" + comps[j].text;
+        skipRunStats = host.Stat(end.c_str(), &st) == 0;
+      }
+      if (runGoesOn && skipRunStats) {
+        native += "/" + name;
+        r.NativeComponents.push_back(std::move(name));
+        continue;
+      }
+      skipRunStats = false;
       found = host.Stat((native + "/" + name).c_str(), &st) == 0;
       if (!found) e = errno;
     } else {

@@ -144,3 +144,106 @@ TEST_F(DloadFile, MissingDloadsDirectoryIsRunError3AndKeepsTheCatalogue) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the writer wrote, the reader reads back: definition, files, key marks, totals.
+TEST_F(DloadFile, ReaderReadsWhatTheWriterWrote) {
+  MakeStamped("TOOLS/PROG.EXE", 2048, 1993, 1, 15, 10, 30);
+  MakeStamped("TOOLS/HELP.TXT", 3072, 1993, 3, 7, 9, 5);
+  MakeStamped("TOOLS/MAKEFILE", 10000000000, 2024, 2, 29, 17, 58);
+  BuildCatalogue("D:\\TOOLS\\*.*");
+  Mark(1);
+  WriteDloadFile();
+  DloadFileContents c;
+  ASSERT_EQ(ReadDloadFile("D:\\DLOADS\\TOOLS.DLD", c), "");
+  EXPECT_EQ(c.Definition.DirectorySpec, "c:\\tools\\*.*");
+  EXPECT_EQ(c.Definition.SourceDirectory, "c:\\tools");
+  EXPECT_EQ(c.Definition.DestinationDirectory, "c:\\apps\\tools");
+  EXPECT_TRUE(c.Definition.CreateDirectory);
+  EXPECT_EQ(c.RequiredSpace, 10000005120);
+  EXPECT_EQ(c.FileCount, 3);
+  ASSERT_EQ(c.Files.size(), 3u);
+  EXPECT_EQ(c.Files[0].Name, "HELP.TXT");
+  EXPECT_EQ(c.Files[0].Details, "3072 03-07-93 9:05");
+  EXPECT_FALSE(c.Files[0].Key);
+  EXPECT_EQ(c.Files[1].Name, "MAKEFILE");
+  EXPECT_EQ(c.Files[1].Size, 10000000000);
+  EXPECT_TRUE(c.Files[1].Key);
+  EXPECT_EQ(c.Files[2].Name, "PROG.EXE");
+  EXPECT_TRUE(c.Stamp.Exists);
+}
+
+// Hand edits a reader takes, and files that are not in the layout, each named by what is
+// wrong.
+TEST_F(DloadFile, ReaderTakesHandEditsAndNamesWhatIsWrong) {
+  const std::vector<std::string> good = {
+      "*******  ZEMPRAL Down LOAD file for TOOLS *******",
+      "original selected directory = c:\\tools\\*.*",
+      "source directory to distribute = c:\\tools",
+      "create directory",
+      "destination of distribution = c:\\apps\\tools",
+      "required space=5120 of 2 files",
+      "",
+      " K PROG     EXE     2048  01-15-93  10:30",
+      "   HELP     TXT     3072  03-07-93   9:05",
+  };
+  auto with = [&](size_t i, const std::string& line) {
+    std::vector<std::string> l = good;
+    if (i < l.size()) {
+      l[i] = line;
+    } else {
+      l.push_back(line);
+    }
+    return l;
+  };
+  struct Case {
+    const char* what;
+    std::vector<std::string> lines;
+    const char* ending;  // line ends
+    std::string error;   // "" when it reads
+  } cases[] = {
+      {"as written", good, "\r\n", ""},
+      {"Unix line ends", good, "\n", ""},
+      {"case and blanks",
+       {"*******  zempral down  load FILE for x   *******",
+        "ORIGINAL SELECTED DIRECTORY=c:\\tools\\*.*",
+        "  source directory to distribute  =   c:\\tools  ", "DO NOT   create directory",
+        "destination of distribution =", "REQUIRED SPACE = 5120 OF 2 FILES", "  ",
+        "k prog exe 2048 01-15-93 10:30", "help txt 3072 03-07-93 9:05"},
+       "\n",
+       ""},
+      {"a blank last line", with(9, ""), "\r\n", ""},
+      {"no file lines", {good.begin(), good.begin() + 7}, "\r\n", ""},
+      {"too short",
+       {good.begin(), good.begin() + 5},
+       "\r\n",
+       "the file ends at line 5, before its file lines"},
+      {"an ID file", with(0, "******* ZEMPRAL IDentification file for X ******"), "\r\n",
+       "line 1 is no DLOAD header"},
+      {"label changed", with(1, "selected directory = c:\\x"), "\r\n",
+       "line 2 is not \"ORIGINAL SELECTED DIRECTORY = ...\""},
+      {"create line", with(3, "maybe create directory"), "\r\n",
+       "line 4 is neither \"create directory\" nor \"do not create directory\""},
+      {"space line", with(5, "required space=lots of 2 files"), "\r\n",
+       "line 6 is not \"required space=<bytes> of <count> files\""},
+      {"no blank line", with(6, "x"), "\r\n", "line 7 is not empty"},
+      {"a file line without a date", with(8, "   HELP     TXT     3072"), "\r\n",
+       "line 9 is no file line"},
+  };
+  for (const auto& c : cases) {
+    std::string bytes;
+    for (const auto& l : c.lines) bytes += l + c.ending;
+    MakeFile("DLOADS/IN.DLD", bytes);
+    DloadFileContents contents;
+    EXPECT_EQ(ReadDloadFile("D:\\DLOADS\\IN.DLD", contents), c.error) << c.what;
+    if (c.error.empty() && c.lines.size() > 7) {
+      EXPECT_EQ(contents.Files[0].Name, "PROG.EXE") << c.what;
+      EXPECT_TRUE(contents.Files[0].Key) << c.what;
+      EXPECT_FALSE(contents.Files[1].Key) << c.what;
+      EXPECT_EQ(contents.Files[1].Details, "3072 03-07-93 9:05") << c.what;
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,175 @@
+#include "definitions/check.h"
+
+#include "definitions/catalogue.h"
+#include "definitions/dload_file.h"
+#include "definitions/home_dir.h"
+#include "definitions/id_file.h"
+#include "definitions/name_rules.h"
+#include "dos/attributes.h"
+#include "dos/run_error.h"
+
+namespace {
+
+// The files of one definition folder, in name order.
+template <typename F>
+void ListFolder(const char* folder, const char* pattern, F add,
+                std::vector<CheckProblem>& problems) {
+  dos::Listing listing;
+  // System entries too: a fifo named like a definition is a problem to tell.
+  int err =
+      dos::ListDirectory(HomePath(std::string(folder) + "\\" + pattern), dos::SysFile, listing);
+  if (err == 3) {
+    problems.push_back({folder, "unreadable",
+                        "the folder " + HomePath(folder).Text() + " is missing or cannot be read"});
+    return;
+  }
+  for (size_t i = 0; i < listing.size(); ++i) {
+    if (listing.Attr(i) & dos::Directory) continue;
+    std::vector<std::string> names = listing.Dir.HostNames();
+    names.push_back(std::string(listing.Native(i)));
+    add(std::string(folder) + "\\" + std::string(listing.Name(i)),
+        dos::DosPath::OfHost(listing.Dir.HostDrive(), std::move(names)));
+  }
+  if (listing.Fault)
+    problems.push_back({folder, "unreadable", "the folder could not be read to its end"});
+}
+
+std::string BaseName(const std::string& shown, size_t extension) {
+  const std::string name = shown.substr(shown.find('\\') + 1);
+  return name.size() >= extension ? name.substr(0, name.size() - extension) : "";
+}
+
+}  // namespace
+
+DefinitionCheck::DefinitionCheck() {
+  ListFolder(
+      "USERIDS", "*.ID",
+      [this](std::string shown, dos::DosPath path) {
+        ids_.push_back({std::move(shown), path});
+      },
+      problems_);
+  ListFolder(
+      "DLOADS", "*.DLD",
+      [this](std::string shown, dos::DosPath path) {
+        dloadNames_.insert(BaseName(shown, 4));
+        dloads_.push_back({std::move(shown), path});
+      },
+      problems_);
+}
+
+void DefinitionCheck::Step() {
+  if (Done()) return;
+  const size_t i = next_++;
+  if (i < ids_.size()) {
+    CheckId(ids_[i]);
+  } else {
+    CheckDload(dloads_[i - ids_.size()]);
+  }
+}
+
+void DefinitionCheck::Problem(const std::string& file, const char* kind, const std::string& text) {
+  problems_.push_back({file, kind, text});
+}
+
+void DefinitionCheck::CheckId(const Found& f) {
+  ClientIdDefinition record;
+  record.Id = BaseName(f.shown, 3);
+  if (!IsValidId(record.Id)) Problem(f.shown, "invalid-name", "the name is not a valid ID");
+  IdFileReport report;
+  try {
+    report = ReadIdRecord(f.path, record);
+  } catch (const dos::RunError& e) {
+    Problem(f.shown, "unreadable", "cannot be read: " + dos::RunErrorMeaning(e.Code));
+    return;
+  }
+  bool password = false;
+  for (int k = 1; k <= MaxListEntries; ++k) password |= !record.Passwords[k].empty();
+  if (!password) Problem(f.shown, "no-password", "no password");
+  for (int k = 1; k <= MaxListEntries; ++k) {
+    const std::string& name = record.DloadNames[k];
+    if (name.empty()) continue;
+    named_.insert(name);
+    if (!dloadNames_.count(name))
+      Problem(f.shown, "missing-dload", "DLOAD " + name + ": no DLOADS\\" + name + ".DLD");
+  }
+  std::vector<std::string> parts = DropParts(report);
+  if (!parts.empty()) {
+    std::string text = "SAVE drops ";
+    for (size_t k = 0; k < parts.size(); ++k)
+      text += (k ? (k + 1 == parts.size() ? " and " : ", ") : "") + parts[k];
+    Problem(f.shown, "drops", text);
+  }
+}
+
+const std::map<std::string, size_t>* DefinitionCheck::FilesOf(const std::string& spec,
+                                                              const dos::Listing** listing) {
+  std::string dir, name, ext;
+  dos::FSplit(spec, dir, name, ext);
+  int err = 0;
+  auto where = dos::ResolveDosPath(dir, false, &err);
+  if (!where || !where->IsDirectory) return nullptr;
+  auto [it, fresh] = directories_.try_emplace(where->Native);
+  Directory& d = it->second;
+  if (fresh) {
+    dos::ListDirectory(dos::HostPathOf(*where).Join("*.*"), 0, d.listing);
+    for (size_t i = 0; i < d.listing.size(); ++i) d.byName[std::string(d.listing.Name(i))] = i;
+  }
+  *listing = &d.listing;
+  return &d.byName;
+}
+
+void DefinitionCheck::CheckDload(const Found& f) {
+  const std::string name = BaseName(f.shown, 4);
+  if (!IsValidId(name)) Problem(f.shown, "invalid-name", "the name is not a valid DLOAD name");
+  DloadFileContents c;
+  std::string wrong;
+  try {
+    wrong = ReadDloadFile(f.path, c);
+  } catch (const dos::RunError& e) {
+    Problem(f.shown, "unreadable", "cannot be read: " + dos::RunErrorMeaning(e.Code));
+    return;
+  }
+  if (!wrong.empty()) {
+    Problem(f.shown, "layout", "not in the console's layout: " + wrong);
+  } else {
+    const std::string& spec = c.Definition.DirectorySpec;
+    const dos::Listing* listing = nullptr;
+    const auto* files = FilesOf(spec, &listing);
+    std::string dir, base, ext;
+    dos::FSplit(spec, dir, base, ext);
+    if (!files) {
+      Problem(f.shown, "directory-gone",
+              "the original selected directory " + dos::FExpand(dir) + " no longer exists");
+    } else {
+      for (const ListedFile& l : c.Files) {
+        auto it = files->find(l.Name);
+        dos::SearchRec rec;
+        if (it == files->end() || !dos::ReadDetails(*listing, it->second, rec) ||
+            (rec.Attr & dos::Directory)) {
+          Problem(f.shown, "file-gone", l.Name + " is gone from " + dos::FExpand(dir));
+          continue;
+        }
+        const std::string now = CatalogueDetails(CatalogueLine(rec.Name, rec.Size, rec.Time));
+        if (now != l.Details)
+          Problem(f.shown, "file-changed", l.Name + " changed: " + l.Details + ", now " + now);
+      }
+    }
+    int64_t sum = 0;
+    for (const ListedFile& l : c.Files) sum += l.Size;
+    if (sum != c.RequiredSpace || int64_t(c.Files.size()) != c.FileCount)
+      Problem(f.shown, "total",
+              "required space=" + FormatLong(c.RequiredSpace) + " of " +
+                  std::to_string(c.FileCount) + " files, but the files listed are " +
+                  FormatLong(sum) + " bytes in " + std::to_string(c.Files.size()));
+  }
+  if (!named_.count(name)) Problem(f.shown, "unused", "no ID names it");
+}
+
+std::string DefinitionCheck::Summary() const {
+  auto counted = [](size_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+  };
+  return counted(ids_.size(), "ID file", "ID files") + ", " +
+         counted(dloads_.size(), "DLOAD file", "DLOAD files") + ": " +
+         counted(problems_.size(), "problem", "problems");
+}

@@ -1,0 +1,93 @@
+#include "definitions/check.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "definitions/home_dir.h"
+#include "dos/temp_tree.h"
+
+namespace {
+
+const char* const kGoodDload =
+    "*******  ZEMPRAL Down LOAD file for TOOLS *******\r\n"
+    "original selected directory = D:\\SRC\\*.*\r\n"
+    "source directory to distribute = c:\\tools\r\n"
+    "create directory\r\n"
+    "destination of distribution = c:\\apps\r\n"
+    "required space=3072 of 1 files\r\n"
+    "\r\n"
+    " K HELP     TXT     3072  03-07-93   9:05\r\n";
+
+class Check : public TempTree {
+ protected:
+  void SetUp() override {
+    TempTree::SetUp();
+    MakeDir("HOME/USERIDS");
+    MakeDir("HOME/DLOADS");
+    MakeDir("SRC");
+    SetHomeDir("D:\\HOME\\");
+  }
+  void TearDown() override {
+    HomeDir = dos::DosPath();
+    TempTree::TearDown();
+  }
+  // "FILE kind" for every problem, in order.
+  static std::vector<std::string> Found(DefinitionCheck& c) {
+    c.Run();
+    std::vector<std::string> v;
+    for (const auto& p : c.Problems()) v.push_back(p.File + " " + p.Kind);
+    return v;
+  }
+};
+
+// A fixture with one problem of each kind, and the files without any beside them.
+TEST_F(Check, FindsEachProblemOfItsFixture) {
+  MakeStamped("SRC/HELP.TXT", 3072, 1993, 3, 7, 9, 5);
+  MakeStamped("SRC/PROG.EXE", 100, 2000, 1, 1, 0, 0);
+  MakeFile("HOME/USERIDS/GOOD.ID", "PW=A\r\nDLOAD=TOOLS\r\n");
+  MakeFile("HOME/USERIDS/A-B.ID", "PW=A\r\n");
+  MakeFile("HOME/USERIDS/NOPW.ID", "LOG=X.LOG\r\n");
+  MakeFile("HOME/USERIDS/MISSING.ID", "PW=A\r\nDLOAD=GONE\r\n");
+  MakeFile("HOME/USERIDS/NOTES.ID", "PW=A\r\n* my notes\r\n");
+  MakeDir("HOME/USERIDS/DIR.ID");  // a directory is no ID file
+  MakeFile("HOME/DLOADS/TOOLS.DLD", kGoodDload);
+  MakeFile("HOME/DLOADS/BROKEN.DLD", "hello\r\n");
+  MakeFile("HOME/DLOADS/NODIR.DLD",
+           std::string(kGoodDload).replace(std::string(kGoodDload).find("D:\\SRC"), 6, "D:\\NONE"));
+  MakeFile("HOME/DLOADS/CHANGED.DLD", std::string(kGoodDload) +
+                                          "   PROG     EXE       99  01-01-00   0:00\r\n"
+                                          "   GONE     TXT        1  01-01-00   0:00\r\n");
+  DefinitionCheck c;
+  EXPECT_EQ(c.FilesTotal(), 9u);
+  EXPECT_EQ(Found(c), (std::vector<std::string>{
+                          "USERIDS\\A-B.ID invalid-name",
+                          "USERIDS\\MISSING.ID missing-dload",
+                          "USERIDS\\NOPW.ID no-password",
+                          "USERIDS\\NOTES.ID drops",
+                          "DLOADS\\BROKEN.DLD layout",
+                          "DLOADS\\BROKEN.DLD unused",
+                          "DLOADS\\CHANGED.DLD file-changed",
+                          "DLOADS\\CHANGED.DLD file-gone",
+                          "DLOADS\\CHANGED.DLD total",
+                          "DLOADS\\CHANGED.DLD unused",
+                          "DLOADS\\NODIR.DLD directory-gone",
+                          "DLOADS\\NODIR.DLD unused",
+                      }));
+  EXPECT_EQ(c.Summary(), "5 ID files, 4 DLOAD files: 12 problems");
+  EXPECT_EQ(c.Problems()[6].Text, "PROG.EXE changed: 99 01-01-00 0:00, now 100 01-01-00 0:00");
+  EXPECT_EQ(c.Problems()[1].Text, "DLOAD GONE: no DLOADS\\GONE.DLD");
+  EXPECT_EQ(c.Problems()[3].Text, "SAVE drops 1 other line");
+}
+
+TEST_F(Check, UnreadableFilesAndFoldersAreProblemsNotEnds) {
+  MakeFile("HOME/USERIDS/A.ID", "PW=A\r\n");
+  ASSERT_EQ(mkfifo(Native("HOME/USERIDS/PIPE.ID").c_str(), 0644), 0);
+  std::filesystem::remove_all(Native("HOME/DLOADS"));
+  DefinitionCheck c;
+  EXPECT_EQ(Found(c),
+            (std::vector<std::string>{"DLOADS unreadable", "USERIDS\\PIPE.ID unreadable"}));
+  EXPECT_EQ(c.Summary(), "2 ID files, 0 DLOAD files: 2 problems");
+}
+
+}  // namespace
