@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include "app/about.h"
+#include "app/check_window.h"
 #include "app/kit_application.h"
 #include "app/registry.h"
 #include "app/version.h"
@@ -8,6 +9,7 @@
 #include "clientid/edit_id_wizard.h"
 #include "definitions/home_dir.h"
 #include "dload/create_dload_wizard.h"
+#include "dload/edit_dload_wizard.h"
 #include "dos/paths.h"
 
 std::string HomeDirOf(const std::string& programPath) {
@@ -36,6 +38,10 @@ void DeclareMenus() {
   AddMenuItem("Create ~D~LOAD", "", 0, CreateDloadWizard);
   AddSubMenu("~E~dit");
   AddMenuItem("Edit existing ~I~D", "", 0, EditIdWizard);
+  AddMenuItem("Edit existing ~D~LOAD", "", 0, EditDloadWizard);
+  AddMenuLine();
+  AddMenuItem("~C~heck definitions", "", 0, CheckDefinitions);
+  SetCheckHelpContext(Registry().EntryCounter);  // F1 in its window gives its topic
   AddSubMenu("~Q~uit");
   AddMenuItem("~Q~uit", "", 0, MarkerQuit);
   AddStatusItem("~Alt-X~ Exit", kbAltX, MarkerQuit);

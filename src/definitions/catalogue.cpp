@@ -70,7 +70,7 @@ void EmptyCatalogue() {
   Catalogue.Count = 0;
 }
 
-CatalogueLeftOut BuildCatalogue(const dos::DosPath& spec) {
+CatalogueLeftOut BuildCatalogue(const dos::DosPath& spec, const std::set<std::string>* watch) {
   EmptyCatalogue();
   CatalogueLeftOut left;
   dos::Listing listing;
@@ -83,12 +83,16 @@ CatalogueLeftOut BuildCatalogue(const dos::DosPath& spec) {
     if (!isFile(i)) continue;
     const std::string name(listing.Name(i));
     auto isTwin = [&](size_t j) { return isFile(j) && listing.Name(j) == name; };
+    auto leaveOut = [&](LeftOutFiles& files, LeftOutKind kind) {
+      files.Add(name);
+      if (watch && watch->count(name)) left.Watched[name] = kind;
+    };
     if (!dos::IsShortName(listing.Native(i))) {
-      left.NotDosNames.Add(name);
+      leaveOut(left.NotDosNames, LeftOutKind::NotDosName);
     } else if (isTwin(i + 1) || (i > 0 && isTwin(i - 1))) {
-      left.CaseTwins.Add(name);
+      leaveOut(left.CaseTwins, LeftOutKind::CaseTwin);
     } else if (Catalogue.Count == MaxCatalogueEntries) {
-      left.BeyondLimit.Add(name);
+      leaveOut(left.BeyondLimit, LeftOutKind::BeyondLimit);
     } else {
       // Only the files taken need their size and time.
       dos::SearchRec rec;

@@ -4,7 +4,9 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -37,10 +39,14 @@ struct LeftOutFiles {
   }
 };
 
+enum class LeftOutKind { NotDosName, CaseTwin, BeyondLimit };
+
 struct CatalogueLeftOut {
   LeftOutFiles NotDosNames;  // not a DOS 8.3 name in CP437 (control characters too)
   LeftOutFiles CaseTwins;    // files whose names differ only in case from another's
   LeftOutFiles BeyondLimit;  // after the first 512 files taken
+  // Of the names the caller watches ("NAME.EXT" as shown), those left out and why.
+  std::map<std::string, LeftOutKind> Watched;
 };
 
 // Refills the catalogue from a DOS directory specification with wildcards: the first 512
@@ -49,7 +55,9 @@ struct CatalogueLeftOut {
 // they do not count toward the 512). Count 0 when nothing usable matched. SelectedCount is
 // left alone. A directory that cannot be read to its end ends the program with run-time error
 // 161 (device read fault) rather than giving a catalogue that silently misses files.
-CatalogueLeftOut BuildCatalogue(const dos::DosPath& spec);
+// `watch`: names whose fate the caller wants told in Watched.
+CatalogueLeftOut BuildCatalogue(const dos::DosPath& spec,
+                                const std::set<std::string>* watch = nullptr);
 
 // Keeps the marked entries, in their order, with blank marks.
 void CompactCatalogue();

@@ -120,7 +120,8 @@ const std::map<std::string, size_t>* DefinitionCheck::FilesOf(const std::string&
 
 void DefinitionCheck::CheckDload(const Found& f) {
   const std::string name = BaseName(f.shown, 4);
-  if (!IsValidId(name)) Problem(f.shown, "invalid-name", "the name is not a valid DLOAD name");
+  if (!IsValidDefinitionName(name))
+    Problem(f.shown, "invalid-name", "the name is not a valid DLOAD name");
   DloadFileContents c;
   std::string wrong;
   try {

@@ -142,8 +142,8 @@ std::string ReadDloadFile(const dos::DosPath& path, DloadFileContents& out) {
   for (std::string line; in.ReadLine(line);) lines.push_back(line);
   in.Close();
   auto lineNo = [](size_t i) { return "line " + std::to_string(i + 1); };
-  if (lines.size() < 7) return "the file ends at line " + std::to_string(lines.size()) +
-                               ", before its file lines";
+  if (lines.size() < 7)
+    return "the file ends at line " + std::to_string(lines.size()) + ", before its file lines";
   DownloadDefinition& d = out.Definition;
   const std::string header = Normalized(lines[0]);
   const std::string start = "******* ZEMPRAL DOWN LOAD FILE FOR ", end = " *******";

@@ -188,7 +188,7 @@ std::string IdFromFileName(const std::string& path) {
 }
 
 bool IsValidId(const std::string& id) {
-  return !id.empty() && id.size() <= 8 && IsValidName(id);
+  return IsValidDefinitionName(id);
 }
 
 void ResetClientId() {

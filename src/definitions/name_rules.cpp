@@ -12,3 +12,7 @@ bool IsValidName(const std::string& name) {
   }
   return true;
 }
+
+bool IsValidDefinitionName(const std::string& name) {
+  return !name.empty() && name.size() <= 8 && IsValidName(name);
+}

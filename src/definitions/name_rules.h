@@ -7,3 +7,5 @@
 void UpperCaseInPlace(std::string& s);
 // True when every character is a digit or a capital letter A to Z; the empty name is valid.
 bool IsValidName(const std::string& name);
+// An ID or a DLOAD name as the prompts take it: 1 to 8 digits and capital letters.
+bool IsValidDefinitionName(const std::string& name);

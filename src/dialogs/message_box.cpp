@@ -28,11 +28,12 @@ void ShowMessage(const std::string& text, const std::string& title) {
   TProgram::DeskTop->ExecView(&d);
 }
 
-bool AskYesNo(const std::string& text, const std::string& title) {
+bool AskYesNo(const std::string& text, const std::string& title, bool focusNo) {
   MessageLayoutResult l = MessageLayout(text, 26, 7);
   MessageDialog d(l, title);
   int left = (l.Width - 22) / 2;
   d.AddButton(left + 12, "~N~o", cmCancel, bfNormal);
   d.AddButton(left, "~Y~es", cmOK, bfDefault);
+  if (focusNo) d.SelectNext(false);  // from Yes on to No, which then takes the default role
   return TProgram::DeskTop->ExecView(&d) == cmOK;
 }

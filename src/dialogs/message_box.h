@@ -17,5 +17,6 @@ struct MessageLayoutResult {
 MessageLayoutResult MessageLayout(const std::string& text, int minWidth, int extraHeight);
 
 void ShowMessage(const std::string& text, const std::string& title);
-// True only when the dialog ended with Yes.
-bool AskYesNo(const std::string& text, const std::string& title);
+// True only when the dialog ended with Yes. With `focusNo`, "~N~o" has the focus at the start,
+// so that Enter keeps a "No" given before.
+bool AskYesNo(const std::string& text, const std::string& title, bool focusNo = false);

@@ -255,13 +255,14 @@ void TProgram::GetEvent(TEvent& event) {
   } else {
     for (;;) {
       Idle();
+      const bool busy = Background && Background();
       if (pending_.What != evNothing) {  // idle work may have posted an event
         event = pending_;
         pending_.What = evNothing;
         break;
       }
       Redraw();
-      int timeout = -1;
+      int timeout = busy ? 0 : -1;
       uint64_t now = TScreen::Driver->NowMs();
       if (buttons_ != 0) timeout = nextAuto_ > now ? static_cast<int>(nextAuto_ - now) : 0;
       TRawInput in;

@@ -60,6 +60,10 @@ class TProgram : public TGroup {
   void HandleEvent(TEvent& event) override;
   TPalette GetPalette() const override;
   virtual void Idle();
+  // Work done a slice at a time while no input is waiting (a long check that shows how far it
+  // got): called once per turn of the event loop, which then only looks for input instead of
+  // waiting for it, until the work answers false. Empty: none, and waiting uses no CPU.
+  std::function<bool()> Background;
   virtual void Run();
   // p when it may run (Valid(cmValid)), else null; the caller keeps ownership either way.
   TView* ValidView(TView* p);

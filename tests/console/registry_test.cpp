@@ -40,18 +40,27 @@ struct RegistryTest : ::testing::Test {
 TEST_F(RegistryTest, TheConsoleDeclarationsGetTheirNumbersAndCommands) {
   DeclareMenus();
   const RegistryState& r = Registry();
-  EXPECT_EQ(r.EntryCounter, 13);
+  EXPECT_EQ(r.EntryCounter, 16);
   struct Row {
     int bar, item;
     const char* name;
     uint16_t helpCtx, command;
   };
   const Row rows[] = {
-      {0, -1, "\xF0", 1, 0},     {0, 0, "About", 2, 102},
-      {1, -1, "~C~reate", 3, 0}, {1, 0, "Create ~I~D", 4, 104},
-      {1, 1, "", 0, 0},          {1, 2, "Create ~D~LOAD", 6, 106},
-      {2, -1, "~E~dit", 7, 0},   {2, 0, "Edit existing ~I~D", 8, 108},
-      {3, -1, "~Q~uit", 9, 0},   {3, 0, "~Q~uit", 10, cmQuit},
+      {0, -1, "\xF0", 1, 0},
+      {0, 0, "About", 2, 102},
+      {1, -1, "~C~reate", 3, 0},
+      {1, 0, "Create ~I~D", 4, 104},
+      {1, 1, "", 0, 0},
+      {1, 2, "Create ~D~LOAD", 6, 106},
+      {2, -1, "~E~dit", 7, 0},
+      {2, 0, "Edit existing ~I~D", 8, 108},
+      // The two entries beyond the first declarations take the next numbers; Quit moves up.
+      {2, 1, "Edit existing ~D~LOAD", 9, 109},
+      {2, 2, "", 0, 0},
+      {2, 3, "~C~heck definitions", 11, 111},
+      {3, -1, "~Q~uit", 12, 0},
+      {3, 0, "~Q~uit", 13, cmQuit},
   };
   std::vector<TMenuItem*> bar;
   for (TMenuItem* p = r.MenuFirst; p; p = p->Next) bar.push_back(p);
@@ -70,10 +79,10 @@ TEST_F(RegistryTest, TheConsoleDeclarationsGetTheirNumbersAndCommands) {
   for (TStatusItem* s = r.StatusFirst; s; s = s->Next) status.push_back(s->Command);
   EXPECT_EQ(status, (std::vector<uint16_t>{cmQuit, cmHelp, cmZoom}));
   EXPECT_EQ(r.StatusFirst->KeyCode, kbAltX);
-  // Only the four procedures are bound; markers add nothing.
+  // Only the six procedures are bound; markers add nothing.
   std::vector<uint16_t> bound;
   for (const CommandBinding& b : r.Bindings) bound.push_back(b.Command);
-  EXPECT_EQ(bound, (std::vector<uint16_t>{102, 104, 106, 108}));
+  EXPECT_EQ(bound, (std::vector<uint16_t>{102, 104, 106, 108, 109, 111}));
 }
 
 TEST_F(RegistryTest, StatusItemsConsumeNumbersAndMarkersServeSeveralEntries) {
@@ -127,7 +136,7 @@ TEST_F(RegistryTest, ResetGivesTheSameNumbersAgain) {
   std::vector<uint16_t> second;
   for (const CommandBinding& b : Registry().Bindings) second.push_back(b.Command);
   EXPECT_EQ(first, second);
-  EXPECT_EQ(Registry().EntryCounter, 13);
+  EXPECT_EQ(Registry().EntryCounter, 16);
 }
 
 }  // namespace

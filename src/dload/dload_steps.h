@@ -1,0 +1,32 @@
+// The steps Create DLOAD and Edit existing DLOAD share: the directory specification, the two
+// toggle passes, the directories on the client, the create question and the save.
+#pragma once
+
+#include <set>
+#include <string>
+
+#include "definitions/catalogue.h"
+#include "dos/paths.h"
+#include "dos/text_file.h"
+
+// Any step the administrator gives up; each wizard catches it and says so its own way.
+struct DloadCancelled {};
+
+// Asks for the directory specification (starting with `initial`) until it gives a catalogue;
+// tells the files left out. `watch`: names whose fate the caller wants told.
+CatalogueLeftOut AskDirectorySpec(const std::string& initial,
+                                  const std::set<std::string>* watch = nullptr);
+
+// The toggle pass of the files to include, then, after the catalogue is compacted, the pass
+// of the key files. `keys`: names to mark before the second pass (what the file had).
+void AskFilesAndKeys(const std::set<std::string>& keys = {});
+
+// Source and destination on the client, each prompt starting with the given text, then the
+// create question; `focusNoOnCreate` focuses "No" there (a file's "do not create" kept by
+// Enter).
+void AskClientSide(const std::string& source, const std::string& destination, bool focusNoOnCreate);
+
+// "SAVE ?", then the DLOAD into `target` by the saving rules (asking before replacing a file
+// not read, or one changed since `readStamp`).
+void AskSaveDload(const dos::DosPath& target, const dos::FileStamp* readStamp,
+                  const dos::DosPath* readPath);

@@ -1,0 +1,143 @@
+#include "dload/edit_dload_wizard.h"
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "definitions/catalogue.h"
+#include "definitions/dload_file.h"
+#include "definitions/home_dir.h"
+#include "definitions/name_rules.h"
+#include "dialogs/message_box.h"
+#include "dload/dload_steps.h"
+#include "dos/drives.h"
+#include "dos/run_error.h"
+#include "filedlg/file_open_dialog.h"
+
+namespace {
+
+void ShowCancelled() {
+  ShowMessage(" DLOAD edit canceled ", "");
+}
+
+std::string ShownName(const dos::DosPath& path) {
+  const std::string& text = path.Text();
+  return text.substr(text.find_last_of("\\:") + 1);
+}
+
+dos::DosPath ParentOf(const dos::DosPath& path) {
+  std::vector<std::string> names = path.HostNames();
+  if (!names.empty()) names.pop_back();
+  return dos::DosPath::OfHost(path.HostDrive(), std::move(names), true);
+}
+
+// "A.TXT, B.TXT, C.TXT, ..." : the first few of a kind.
+std::string FirstFew(const std::vector<std::string>& names) {
+  std::string text;
+  for (size_t i = 0; i < names.size() && i < LeftOutFiles::Shown; ++i)
+    text += (i ? ", " : "") + names[i];
+  if (names.size() > LeftOutFiles::Shown) text += ", ...";
+  return text;
+}
+
+// Marks the catalogue's entries the DLOAD lists; tells in one box which listed files it no
+// longer holds, by why, and how many take a new size and date.
+void MatchListedFiles(const DloadFileContents& read, const CatalogueLeftOut& left) {
+  std::set<std::string> inCatalogue;
+  std::vector<std::string> gone, leftOut, beyond;
+  int changed = 0;
+  Catalogue.SelectedCount = 0;
+  for (int16_t i = 0; i < Catalogue.Count; ++i)
+    inCatalogue.insert(CatalogueName(Catalogue.Entries[i]->Line));
+  for (const ListedFile& f : read.Files) {
+    if (inCatalogue.count(f.Name)) continue;
+    auto why = left.Watched.find(f.Name);
+    if (why == left.Watched.end()) {
+      gone.push_back(f.Name);
+    } else if (why->second == LeftOutKind::BeyondLimit) {
+      beyond.push_back(f.Name);
+    } else {
+      leftOut.push_back(f.Name);
+    }
+  }
+  for (int16_t i = 0; i < Catalogue.Count; ++i) {
+    CatalogueEntry& e = *Catalogue.Entries[i];
+    const std::string name = CatalogueName(e.Line);
+    for (const ListedFile& f : read.Files) {
+      if (f.Name != name) continue;
+      e.Mark = SelectionMark;
+      ++Catalogue.SelectedCount;
+      changed += CatalogueDetails(e.Line) != f.Details;
+      break;
+    }
+  }
+  std::string text;
+  auto part = [&](const std::vector<std::string>& names, const char* why) {
+    if (names.empty()) return;
+    text += std::string(text.empty() ? "" : "\r") + " " + std::to_string(names.size()) + why +
+            " \r " + FirstFew(names) + " ";
+  };
+  part(gone, " gone from the directory:");
+  part(leftOut, " left out (not DOS names, or case twins):");
+  part(beyond, " beyond the first 512:");
+  if (!text.empty()) text += "\r They leave the DLOAD when it is saved. ";
+  if (changed)
+    text += std::string(text.empty() ? "" : "\r") + " " + std::to_string(changed) +
+            (changed == 1 ? " listed file takes its" : " listed files take their") +
+            " new size and date. ";
+  if (!text.empty()) ShowMessage(text, " DLOAD ");
+}
+
+void RunSteps(const DloadFileContents& read) {
+  std::set<std::string> listed, keys;
+  for (const ListedFile& f : read.Files) {
+    listed.insert(f.Name);
+    if (f.Key) keys.insert(f.Name);
+  }
+  const CatalogueLeftOut left = AskDirectorySpec(read.Definition.DirectorySpec, &listed);
+  MatchListedFiles(read, left);
+  AskFilesAndKeys(keys);
+  AskClientSide(read.Definition.SourceDirectory, read.Definition.DestinationDirectory,
+                !read.Definition.CreateDirectory);
+  // Back into the very file read when it lies in DLOADS, else DLOADS\<name>.DLD.
+  const bool inDloads =
+      read.Opened.IsHost() &&
+      dos::StampOf(ParentOf(read.Opened)).SameFile(dos::StampOf(HomePath("DLOADS")));
+  AskSaveDload(inDloads ? read.Opened : DloadFilePath(Download.DloadName), &read.Stamp,
+               &read.Opened);
+}
+
+}  // namespace
+
+void EditDloadWizard() {
+  // The dialog starts in DLOADS; the directory must exist, as for every DLOAD file.
+  const dos::DosPath dloads = HomePath("DLOADS");
+  dos::ChDir(dloads);
+  if (int err = dos::IOResult()) throw dos::RunError(err, dloads.Text());
+  const dos::DosPath chosen = OpenFileDialog("*.dld", "DLOAD to edit", false);
+  dos::ChDir(HomeDir);
+  (void)dos::IOResult();
+
+  if (chosen.empty()) return ShowCancelled();
+  if (chosen.Text().back() == '\\') return;  // OK without a file: nothing to edit
+
+  const std::string fileName = ShownName(chosen);
+  Download = DownloadDefinition{};
+  Download.DloadName = fileName.size() > 4 ? fileName.substr(0, fileName.size() - 4) : "";
+  if (!IsValidDefinitionName(Download.DloadName)) {
+    return ShowMessage(
+        fileName + "\ris no valid DLOAD file name:\r1-8 characters\rof A-Z, 1-9 & no spaces",
+        " Invalid DLOAD ");
+  }
+  DloadFileContents read;
+  const std::string wrong = ReadDloadFile(chosen, read);
+  if (!wrong.empty()) {
+    return ShowMessage(fileName + " is not a DLOAD\ras the console writes it:\r" + wrong,
+                       " Invalid DLOAD ");
+  }
+  try {
+    RunSteps(read);
+  } catch (const DloadCancelled&) {
+    ShowCancelled();
+  }
+}
