@@ -142,14 +142,15 @@ std::string ReadDloadFile(const dos::DosPath& path, DloadFileContents& out) {
   for (std::string line; in.ReadLine(line);) lines.push_back(line);
   in.Close();
   auto lineNo = [](size_t i) { return "line " + std::to_string(i + 1); };
-  if (lines.size() < 7)
-    return "the file ends at line " + std::to_string(lines.size()) + ", before its file lines";
+  if (lines.empty()) return "the file is empty";
   DownloadDefinition& d = out.Definition;
   const std::string header = Normalized(lines[0]);
   const std::string start = "******* ZEMPRAL DOWN LOAD FILE FOR ", end = " *******";
   if (header.size() < start.size() + end.size() || header.compare(0, start.size(), start) != 0 ||
       header.compare(header.size() - end.size(), end.size(), end) != 0)
     return lineNo(0) + " is no DLOAD header";
+  if (lines.size() < 7)
+    return "the file ends at line " + std::to_string(lines.size()) + ", before its file lines";
   const struct {
     size_t line;
     const char* label;
