@@ -3,6 +3,7 @@
 #include <curses.h>
 #include <term.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cwchar>
@@ -82,6 +83,7 @@ TTermCaps TTermCaps::FromTerminfo(int colors, bool utf8) {
   c.Utf8 = utf8;
   c.AutoMargin = tigetflag(const_cast<char*>("am")) > 0;
   c.WrapPending = tigetflag(const_cast<char*>("xenl")) > 0;
+  c.Bce = tigetflag(const_cast<char*>("bce")) > 0;
   c.Cup = Str("cup");
   c.Cuf = Str("cuf");
   c.Cub = Str("cub");
@@ -106,6 +108,8 @@ TTermCaps TTermCaps::FromTerminfo(int colors, bool utf8) {
   c.Cnorm = Str("cnorm");
   c.Cvvis = Str("cvvis");
   c.Rep = Str("rep");
+  c.Ech = Str("ech");
+  c.El = Str("el");
   c.Rmam = Str("rmam");
   c.Smam = Str("smam");
   return c;
@@ -128,6 +132,8 @@ TTerminalWriter::TTerminalWriter(TTermCaps caps) : Caps(std::move(caps)) {
     BlankAttr[a] = s.Blank;
     s.Blank = false;
     Styles[a] = s;
+    // Erased cells show the background alone: the current one with bce, else the default.
+    EraseAttr[a] = !s.Reverse && !s.Underline && (Caps.Bce || s.Bg < 0);
   }
   // Only the form "the character, then a sequence of the count" can repeat a UTF-8 character.
   if (Caps.Rep.starts_with("%p1%c")) RepPrefix = Caps.Rep.substr(5);
@@ -140,6 +146,10 @@ void TTerminalWriter::Invalidate() {
   CurX = CurY = -1;
   PendingWrap = false;
   Current.Known = false;
+}
+
+bool TTerminalWriter::Erases(const TCell& c) const {
+  return EraseAttr[c.Attr] && (BlankAttr[c.Attr] || Glyphs[c.Char] == " ");
 }
 
 void TTerminalWriter::Reset(std::string& out) {
@@ -301,8 +311,15 @@ bool TTerminalWriter::WriteCell(const TCell& c, int x, int y, std::string& out) 
   const bool last = x == Width - 1;
   const bool bottomRight = last && y == Height - 1;
   const bool scrolls = bottomRight && Caps.AutoMargin && !Caps.WrapPending;
-  // Writing there would scroll the whole screen: only with the auto margin off, else never.
-  if (scrolls && (Caps.Rmam.empty() || Caps.Smam.empty())) return false;
+  // Writing there would scroll the whole screen: only with the auto margin off, or by erasing
+  // a blank, else never.
+  if (scrolls && (Caps.Rmam.empty() || Caps.Smam.empty())) {
+    if (!Erases(c) || (Caps.El.empty() && Caps.Ech.empty())) return false;
+    MoveTo(x, y, out);
+    SetStyle(Styles[c.Attr], out);
+    out += Caps.El.empty() ? EraseString(1) : Caps.El;
+    return true;
+  }
   MoveTo(x, y, out);
   SetStyle(Styles[c.Attr], out);
   const std::string& g = BlankAttr[c.Attr] ? Glyphs[' '] : Glyphs[c.Char];
@@ -326,11 +343,12 @@ bool TTerminalWriter::WriteCell(const TCell& c, int x, int y, std::string& out) 
 
 void TTerminalWriter::SetVisibility(int level, std::string& out) {
   if (level == Visibility) return;
-  const std::string& s = level == 0 ? Caps.Civis : level == 2 ? Caps.Cvvis : Caps.Cnorm;
-  if (level == 2 && s.empty()) {
-    out += Caps.Cnorm;
+  if (level == 0) {
+    out += Caps.Civis;
   } else {
-    out += s;
+    // cvvis need not show a hidden cursor (screen's only makes it "very"): cnorm first then.
+    if (level == 1 || Caps.Cvvis.empty() || Visibility != 1) out += Caps.Cnorm;
+    if (level == 2) out += Caps.Cvvis;
   }
   Visibility = level;
 }
@@ -347,52 +365,141 @@ void TTerminalWriter::PlaceCursor(int x, int y, TCursorShape shape, std::string&
   SetVisibility(shape == TCursorShape::Block ? 2 : 1, out);
 }
 
+bool TTerminalWriter::ClearScreen(const TScreenBuffer& screen, std::string& out) {
+  if (Caps.Clear.empty()) return false;
+  // Cleared with the background of the commonest blank, those blanks need not be sent.
+  std::array<int, 256> blanks{};
+  for (const TCell& c : screen.Cells) {
+    if (Erases(c)) ++blanks[c.Attr];
+  }
+  int best = 0;
+  for (int a = 1; a < 256; ++a) {
+    if (blanks[a] > blanks[best]) best = a;
+  }
+  const bool known = blanks[best] >= 16;
+  if (known) SetStyle(Styles[best], out);
+  out += Caps.Clear;
+  SgrEnd = std::string::npos;
+  CurX = CurY = 0;
+  PendingWrap = false;
+  if (known) Shown.assign(screen.Cells.size(), TCell{' ', static_cast<uint8_t>(best)});
+  return known;
+}
+
+const std::string& TTerminalWriter::RepeatString(int n) {
+  if (RepStrings.size() <= static_cast<size_t>(n)) RepStrings.resize(static_cast<size_t>(n) + 1);
+  std::string& s = RepStrings[static_cast<size_t>(n)];
+  if (s.empty()) s = Format(RepPrefix, 0, n);
+  return s;
+}
+
+const std::string& TTerminalWriter::EraseString(int n) {
+  if (EchStrings.size() <= static_cast<size_t>(n)) EchStrings.resize(static_cast<size_t>(n) + 1);
+  std::string& s = EchStrings[static_cast<size_t>(n)];
+  if (s.empty()) s = Format(Caps.Ech, n);
+  return s;
+}
+
+int TTerminalWriter::SendRun(const TScreenBuffer& screen, int x, int y, bool fresh,
+                             std::string& out) {
+  const size_t row = static_cast<size_t>(y) * Width;
+  const TCell& c = screen.Cells[row + x];
+  const std::string& g = BlankAttr[c.Attr] ? Glyphs[' '] : Glyphs[c.Char];
+  const bool erases = Erases(c) && (!Caps.Ech.empty() || !Caps.El.empty());
+  // Only ASCII unless the terminal was seen to repeat more: some repeat nothing else.
+  const bool repeats = !RepPrefix.empty() && (g.size() == 1 || Caps.RepeatsAny);
+  int full = 1;  // the same cell from x on; [x, x + run) needs sending
+  if (erases || repeats) {
+    while (x + full < Width && screen.Cells[row + x + full] == c) ++full;
+  }
+  int run = full;
+  if (!fresh) {
+    while (run > 1 && Shown[row + x + run - 1] == c) --run;
+  }
+  enum { Write, Repeat, Erase, EraseLine } how = Write;
+  size_t best = g.size() * static_cast<size_t>(run);
+  if (run > 1 && erases) {
+    if (x + full == Width && !Caps.El.empty() && Caps.El.size() < best) {
+      best = Caps.El.size();
+      how = EraseLine;
+    }
+    if (!Caps.Ech.empty() && how == Write) {
+      // The cursor stays: getting past the erased cells again costs a move.
+      size_t cost = EraseString(run).size() +
+                    (x + run < Width ? Moves(Caps.Cuf1, Caps.Cuf, run, nullptr) : 0);
+      if (cost < best) {
+        best = cost;
+        how = Erase;
+      }
+    }
+  }
+  // The run may end on the last column where that leaves the cursor as writing it would;
+  // never where it would wrap at once.
+  int reps = std::min(run, Caps.AutoMargin && !Caps.WrapPending ? Width - 1 - x : run);
+  if (repeats && reps > 2 &&
+      g.size() + RepeatString(reps).size() + g.size() * (run - reps) < best) {
+    how = Repeat;
+  }
+  switch (how) {
+    case Write:
+      if (WriteCell(c, x, y, out)) Shown[row + x] = c;
+      return 1;
+    case Repeat:
+      WriteCell(c, x, y, out);
+      out += RepeatString(reps);
+      for (int i = 0; i < reps; ++i) Shown[row + x + i] = c;
+      if (x + reps < Width) {
+        CurX = x + reps;
+      } else if (Caps.AutoMargin) {
+        CurX = Width - 1;
+        PendingWrap = true;
+      } else {
+        CurX = CurY = -1;  // stayed or not: terminals differ
+      }
+      return reps;
+    case Erase:
+    case EraseLine:
+      MoveTo(x, y, out);
+      SetStyle(Styles[c.Attr], out);
+      out += how == Erase ? EraseString(run) : Caps.El;
+      if (how == EraseLine) run = full;
+      for (int i = 0; i < run; ++i) Shown[row + x + i] = c;
+      return run;
+  }
+  return 1;
+}
+
 void TTerminalWriter::Flush(const TScreenBuffer& screen, int cx, int cy, TCursorShape shape,
                             std::string& out) {
   SgrEnd = std::string::npos;
-  const bool fresh = !Known || screen.Width != Width || screen.Height != Height;
+  bool fresh = !Known || screen.Width != Width || screen.Height != Height;
   if (fresh) {
     Known = true;
     Width = screen.Width;
     Height = screen.Height;
-    // Start from a clear screen; every cell is sent.
+    // Start from a clear screen: cells it does not leave as they should be are all sent.
     Shown.assign(screen.Cells.size(), TCell{});
-    out += Caps.Clear;
-    CurX = CurY = Caps.Clear.empty() ? -1 : 0;
+    CurX = CurY = -1;
     PendingWrap = false;
+    fresh = !ClearScreen(screen, out);
   }
   for (int y = 0; y < Height; ++y) {
     const size_t row = static_cast<size_t>(y) * Width;
-    for (int x = 0; x < Width; ++x) {
+    for (int x = 0; x < Width;) {
       const TCell& c = screen.Cells[row + x];
       TCell& s = Shown[row + x];
-      if (!fresh && c == s) continue;
+      if (!fresh && c == s) {
+        ++x;
+        continue;
+      }
       if (!fresh && Styles[c.Attr] == Styles[s.Attr] &&
           (BlankAttr[c.Attr] ? BlankAttr[s.Attr]
                              : !BlankAttr[s.Attr] && Glyphs[c.Char] == Glyphs[s.Char])) {
         s = c;  // looks the same on this terminal
+        ++x;
         continue;
       }
-      // A run of the same cell: the character once, then the terminal repeats it.
-      // Only ASCII: some terminals repeat nothing else.
-      const std::string& g = BlankAttr[c.Attr] ? Glyphs[' '] : Glyphs[c.Char];
-      int run = 1;
-      if (!RepPrefix.empty() && g.size() == 1) {
-        while (x + run < Width - 1 && screen.Cells[row + x + run] == c) ++run;
-        if (!fresh) {
-          while (run > 1 && Shown[row + x + run - 1] == c) --run;
-        }
-      }
-      std::string rep = run > 2 ? Format(RepPrefix, 0, run) : std::string();
-      if (!rep.empty() && rep.size() < g.size() * static_cast<size_t>(run - 1)) {
-        WriteCell(c, x, y, out);
-        out += rep;
-        CurX = x + run;
-        for (int i = 0; i < run; ++i) Shown[row + x + i] = c;
-        x += run - 1;
-        continue;
-      }
-      if (WriteCell(c, x, y, out)) s = c;
+      x += SendRun(screen, x, y, fresh, out);
     }
   }
   PlaceCursor(cx, cy, shape, out);

@@ -18,12 +18,15 @@ struct TTermCaps {
   bool Utf8 = false;                    // UTF-8 glyphs; else the ASCII look-alikes
   bool AutoMargin = false;              // am: writing the last column moves to the next row
   bool WrapPending = false;             // xenl: ...only when the next character comes
+  bool Bce = false;                     // bce: erasing paints the current background
+  bool RepeatsAny = false;              // rep repeats characters beyond ASCII too (asked)
   std::string Cup, Cuf, Cub, Cuu, Cud;  // parameterised moves
   std::string Cuf1, Cub1, Cuu1, Cud1, Cr, Home, Clear;
   std::string Sgr0, Bold, Rev, Smul;
   std::string Setaf, Setab;  // parameterised
   std::string Civis, Cnorm, Cvvis;
   std::string Rep;         // parameterised: character %p1, count %p2
+  std::string Ech, El;     // erase characters (parameterised), erase to the end of the line
   std::string Rmam, Smam;  // auto margin off and on again, for the bottom right cell
 
   // The strings of the terminal set up with setupterm().
@@ -60,6 +63,16 @@ class TTerminalWriter {
   void AppendSgrPart(std::string_view s, std::string& out);
   // False when the cell cannot be written without scrolling the screen.
   bool WriteCell(const TCell& c, int x, int y, std::string& out);
+  // Sends the cell at (x, y) and the same cells after it where one repeat or erase does them
+  // for fewer bytes; returns how many cells are done.
+  int SendRun(const TScreenBuffer& screen, int x, int y, bool fresh, std::string& out);
+  // Clears the screen; true when the cells it leaves are known (Shown holds them).
+  bool ClearScreen(const TScreenBuffer& screen, std::string& out);
+  // An erase shows this cell as it is.
+  bool Erases(const TCell& c) const;
+  // The repeat that makes n of the character just written, and the erase of n cells; cached.
+  const std::string& RepeatString(int n);
+  const std::string& EraseString(int n);
   void SetVisibility(int level, std::string& out);
   size_t Moves(std::string_view one, std::string_view many, int n, std::string* out) const;
   // Bytes that rewrite the shown cells [from, to) of row y as they are, when that needs no
@@ -70,9 +83,11 @@ class TTerminalWriter {
   std::array<std::string, 256> Glyphs;     // CP437 code -> bytes
   std::array<TTermStyle, 256> Styles;      // attribute byte -> style (Blank cleared)
   std::array<bool, 256> BlankAttr{};       // attribute shows nothing but a blank
+  std::array<bool, 256> EraseAttr{};       // an erase shows its blank
   std::array<std::string, 256> FgStrings;  // colour -> setaf, filled on use
   std::array<std::string, 256> BgStrings;
   std::string RepPrefix;  // Rep after its leading %p1%c, when it has that form
+  std::vector<std::string> RepStrings, EchStrings;  // by count
 
   bool Known = false;  // Shown is what the terminal shows
   std::vector<TCell> Shown;
