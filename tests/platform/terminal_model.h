@@ -13,6 +13,7 @@
 
 #include "platform/drivers/colors.h"
 #include "platform/drivers/screen_buffer.h"
+#include "platform/drivers/terminal_writer.h"
 
 struct TModelKind {
   bool AutoMargin = true;   // am
@@ -351,6 +352,82 @@ inline std::string Mismatch(const TTerminalModel& m, const TScreenBuffer& s,
                describe(got.Glyph, st) + ", should show " + describe(g, want);
       }
     }
+  }
+  return "";
+}
+
+// The model of the terminal that caps describe; repeatsAny: what it does with REP after a
+// character beyond ASCII, which terminfo does not say.
+inline TModelKind KindOf(const TTermCaps& caps, bool repeatsAny) {
+  TModelKind k;
+  k.AutoMargin = caps.AutoMargin;
+  k.WrapPending = caps.WrapPending;
+  k.Bce = caps.Bce;
+  k.RepeatsAny = repeatsAny;
+  return k;
+}
+
+// The terminal after it lost what it showed (a resize, another program): odd characters in
+// odd colours, the cursor somewhere; its cursor modes stay.
+inline TTerminalModel Scrambled(const TTerminalModel& old, int w, int h, TModelKind kind) {
+  TTerminalModel m(w, h, kind);
+  m.Visible = old.Visible;
+  m.VeryVisible = old.VeryVisible;
+  std::string junk = "\x1b[1;4;7;38;5;201;48;5;52m";
+  for (int i = 0; i < w * h / 2; ++i) junk += "?";
+  m.Feed(junk);
+  return m;
+}
+
+inline std::string Printable(std::string_view s) {
+  std::string out;
+  for (unsigned char c : s) {
+    if (c == 0x1B) {
+      out += "\\e";
+    } else if (c < 0x20 || c == 0x7F) {
+      const char* hex = "0123456789abcdef";
+      out += "\\x";
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+// Feeds what the writer sent to show s with the cursor at (cx, cy) and says what the terminal
+// then shows wrong: "" when nothing.
+inline std::string Verify(TTerminalModel& m, const TTerminalWriter& w, const TTermCaps& caps,
+                          std::string_view out, const TScreenBuffer& s, int cx, int cy,
+                          TCursorShape shape) {
+  if (!m.Feed(out)) return m.Error();
+  if (!m.Idle()) return "ends inside a sequence";
+  const int palette = caps.Colors > 256 ? 16 : caps.Colors;
+  bool skipLast = false;
+  if (caps.AutoMargin && !caps.WrapPending && caps.Rmam.empty() && !s.Cells.empty()) {
+    // Wraps at once and nothing stops it: a character there would scroll the screen. Only a
+    // blank the writer can erase is drawn.
+    const TCell& last = s.Cells.back();
+    TTermStyle st = MapAttribute(last.Attr, palette);
+    skipLast = !(st.Blank || w.Glyph(last.Char) == " ") || st.Reverse || st.Underline ||
+               (!caps.Bce && st.Bg >= 0) || (caps.El.empty() && caps.Ech.empty());
+  }
+  std::string wrong = Mismatch(
+      m, s, [&w](uint8_t c) { return w.Glyph(c); }, palette, skipLast);
+  if (!wrong.empty()) return wrong;
+  if (shape == TCursorShape::Hidden || !s.Contains(cx, cy)) {
+    if (!caps.Civis.empty() && m.Visible) return "the cursor shows";
+    return "";
+  }
+  if (!m.Visible) return "the cursor is hidden";
+  if (m.X != cx || m.Y != cy || m.Pending) {
+    return "the cursor is at " + std::to_string(m.X) + "," + std::to_string(m.Y) +
+           (m.Pending ? " (a wrap pending)" : "") + ", not " + std::to_string(cx) + "," +
+           std::to_string(cy);
+  }
+  if (!caps.Cvvis.empty() && m.VeryVisible != (shape == TCursorShape::Block)) {
+    return "the cursor shape is wrong";
   }
   return "";
 }

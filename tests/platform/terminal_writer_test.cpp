@@ -19,22 +19,6 @@
 
 namespace {
 
-std::string Printable(const std::string& s) {
-  std::string out;
-  for (unsigned char c : s) {
-    if (c == 0x1B) {
-      out += "\\e";
-    } else if (c < 0x20 || c == 0x7F) {
-      char b[8];
-      snprintf(b, sizeof b, "\\x%02x", c);
-      out += b;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out;
-}
-
 // The strings of a terminal from the terminfo database, as the driver reads them.
 TTermCaps FromDatabase(const char* term, bool utf8) {
   int err = 0;
@@ -51,21 +35,13 @@ struct Terminal {
   std::string Name;
   TTermCaps Caps;
   TModelKind Kind;
-  // Wraps at once at the last column and cannot stop it: a character in the bottom right
-  // cell would scroll the screen, so none is written there.
-  bool LeavesBottomRight = false;
 };
 
 std::vector<Terminal> Terminals() {
   std::vector<Terminal> list;
   auto add = [&](std::string name, TTermCaps caps, bool repeatsAny = false) {
-    TModelKind kind;
-    kind.AutoMargin = caps.AutoMargin;
-    kind.WrapPending = caps.WrapPending;
-    kind.Bce = caps.Bce;
-    kind.RepeatsAny = repeatsAny;
-    const bool leaves = caps.AutoMargin && !caps.WrapPending && caps.Rmam.empty();
-    list.push_back({std::move(name), std::move(caps), kind, leaves});
+    TModelKind kind = KindOf(caps, repeatsAny);
+    list.push_back({std::move(name), std::move(caps), kind});
   };
   // The writer is told nothing beyond terminfo: it must not repeat beyond ASCII.
   add("xterm-256color", FromDatabase("xterm-256color", true));
@@ -110,11 +86,7 @@ std::vector<Terminal> Terminals() {
 class Session {
  public:
   Session(const Terminal& t, int w, int h)
-      : Caps(t.Caps),
-        Kind(t.Kind),
-        LeavesBottomRight(t.LeavesBottomRight),
-        Writer(MakeWriter(t.Caps)),
-        Model(w, h, t.Kind) {}
+      : Caps(t.Caps), Kind(t.Kind), Writer(MakeWriter(t.Caps)), Model(w, h, t.Kind) {}
 
   // Flushes and checks the model against the grid and the cursor; returns what was sent.
   std::string Flush(const TScreenBuffer& s, int cx, int cy, TCursorShape shape) {
@@ -133,19 +105,12 @@ class Session {
 
   // The terminal lost what it showed (resized, or drawn on by others) and the writer is told.
   void Forget(int w, int h) {
-    const bool visible = Model.Visible, very = Model.VeryVisible;  // kept through a resize
-    Model = TTerminalModel(w, h, Kind);
-    Model.Visible = visible;
-    Model.VeryVisible = very;
-    std::string junk = "\x1b[1;4;7;38;5;201;48;5;52m";
-    for (int i = 0; i < w * h / 2; ++i) junk += "?";
-    ASSERT_TRUE(Model.Feed(junk)) << Model.Error();
+    Model = Scrambled(Model, w, h, Kind);
     Writer.Invalidate();
   }
 
   TTermCaps Caps;
   TModelKind Kind;
-  bool LeavesBottomRight;
   TTerminalWriter Writer;
   TTerminalModel Model;
 
@@ -160,33 +125,7 @@ class Session {
   }
 
   void Check(const std::string& out, const TScreenBuffer& s, int cx, int cy, TCursorShape shape) {
-    ASSERT_TRUE(Model.Feed(out)) << Model.Error() << "\n" << Printable(out);
-    ASSERT_TRUE(Model.Idle()) << "ends inside a sequence: " << Printable(out);
-    const int palette = Caps.Colors > 256 ? 16 : Caps.Colors;
-    auto glyph = [this](uint8_t c) { return Writer.Glyph(c); };
-    bool skipLast = false;
-    if (LeavesBottomRight && !s.Cells.empty()) {
-      // Whatever it shows, unless a blank the writer can erase there.
-      const TCell& last = s.Cells.back();
-      TTermStyle st = MapAttribute(last.Attr, palette);
-      skipLast = !(st.Blank || Writer.Glyph(last.Char) == " ") || st.Reverse || st.Underline ||
-                 (!Caps.Bce && st.Bg >= 0);
-    }
-    ASSERT_EQ(Mismatch(Model, s, glyph, palette, skipLast), "") << Printable(out);
-    const bool shown = shape != TCursorShape::Hidden && s.Contains(cx, cy);
-    if (!shown) {
-      if (!Caps.Civis.empty()) {
-        EXPECT_FALSE(Model.Visible) << Printable(out);
-      }
-      return;
-    }
-    EXPECT_TRUE(Model.Visible) << Printable(out);
-    EXPECT_EQ(Model.X, cx) << Printable(out);
-    EXPECT_EQ(Model.Y, cy) << Printable(out);
-    EXPECT_FALSE(Model.Pending) << "the cursor shows a column off: " << Printable(out);
-    if (!Caps.Cvvis.empty()) {
-      EXPECT_EQ(Model.VeryVisible, shape == TCursorShape::Block) << Printable(out);
-    }
+    ASSERT_EQ(Verify(Model, Writer, Caps, out, s, cx, cy, shape), "") << Printable(out);
   }
 };
 
