@@ -375,4 +375,63 @@ TEST(TerminalWriter, SendsFewBytes) {
   }
 }
 
+// Whether the terminal repeats the shade is asked, and what the answer says is used.
+TEST(TerminalWriter, AsksWhetherTheTerminalRepeatsBeyondAscii) {
+  const Terminal xterm = Terminals()[0];
+  struct Case {
+    const char* Name;
+    std::string Answer;  // what the terminal sends back, with keys typed meanwhile
+    bool Taken;
+    bool Repeats;
+    std::string Left;
+  };
+  const Case cases[] = {
+      {"repeats", "\x1b[2;4R", true, true, ""},
+      {"ignores the repeat (tmux 3.3)", "\x1b[2;2R", true, false, ""},
+      {"shows the shade two columns wide", "\x1b[2;7R", true, false, ""},
+      {"keys typed before and after stay", "ab\x1b[A\x1b[2;4R\x1b[1;2Rc", true, true,
+       "ab\x1b[A\x1b[1;2Rc"},
+      {"not all there yet", "\x1b[2;", false, false, "\x1b[2;"},
+      {"no answer at all", "x", false, false, "x"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Session term(xterm, 80, 25);
+    const std::string query = term.Writer.RepeatQuery();
+    ASSERT_FALSE(query.empty());
+    // Asked on the second row, three cells from column 1: repeated, the cursor is on column 4.
+    TTerminalModel tmux33(80, 25, KindOf(xterm.Caps, false));
+    TTerminalModel modern(80, 25, KindOf(xterm.Caps, true));
+    std::string question = query.substr(0, query.find("\x1b[6n"));
+    EXPECT_TRUE(modern.Feed(question)) << modern.Error();
+    EXPECT_EQ(modern.X, 3);
+    EXPECT_EQ(modern.Y, 1);
+    EXPECT_FALSE(tmux33.Feed(question)) << "tmux 3.3 ignores the repeat";
+
+    std::string input = c.Answer;
+    EXPECT_EQ(term.Writer.TakeRepeatAnswer(input), c.Taken);
+    EXPECT_EQ(input, c.Left);
+    // The first screen then repeats the shade, or sends every cell of it.
+    TScreenBuffer s = Desktop(80, 25);
+    std::string out;
+    term.Writer.Flush(s, 0, 0, TCursorShape::Hidden, out);
+    TTerminalModel after(80, 25, KindOf(xterm.Caps, c.Repeats));
+    ASSERT_EQ(Verify(after, term.Writer, xterm.Caps, out, s, 0, 0, TCursorShape::Hidden), "");
+    if (c.Repeats) {
+      EXPECT_LE(out.size(), 2000u) << "the whole first screen";
+    } else {
+      EXPECT_GT(out.size(), 80u * 20 * 3) << "every shade cell";
+    }
+  }
+
+  // Nothing to ask where terminfo has no repeat, nothing repeats beyond ASCII, or it is known.
+  TTermCaps caps = xterm.Caps;
+  caps.RepeatsAny = true;
+  for (const TTermCaps& none :
+       {FromDatabase("screen-256color", true), FromDatabase("xterm-256color", false), caps}) {
+    Session term({"", none, KindOf(none, false)}, 80, 25);
+    EXPECT_EQ(term.Writer.RepeatQuery(), "");
+  }
+}
+
 }  // namespace

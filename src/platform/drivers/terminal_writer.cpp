@@ -112,6 +112,7 @@ TTermCaps TTermCaps::FromTerminfo(int colors, bool utf8) {
   c.El = Str("el");
   c.Rmam = Str("rmam");
   c.Smam = Str("smam");
+  c.U7 = Str("u7");
   return c;
 }
 
@@ -137,6 +138,42 @@ TTerminalWriter::TTerminalWriter(TTermCaps caps) : Caps(std::move(caps)) {
   }
   // Only the form "the character, then a sequence of the count" can repeat a UTF-8 character.
   if (Caps.Rep.starts_with("%p1%c")) RepPrefix = Caps.Rep.substr(5);
+}
+
+std::string TTerminalWriter::RepeatQuery() {
+  const std::string& g = Glyphs[0xB0];  // the desktop's shade, the longest run there is
+  if (Caps.RepeatsAny || RepPrefix.empty() || g.size() < 2 || Caps.U7 != "\x1b[6n" ||
+      Caps.Cup.empty()) {
+    return {};
+  }
+  // Three cells from the start of the second row: the cursor ends on column 4 (1-based) only
+  // where the character was repeated and is one column wide.
+  std::string q = Format(Caps.Cup, 1, 0) + g + RepeatString(3) + Caps.U7 + Caps.Cr + Caps.El;
+  CurX = CurY = -1;
+  PendingWrap = false;
+  return q;
+}
+
+bool TTerminalWriter::TakeRepeatAnswer(std::string& input) {
+  // The report: ESC [ row ; column R.
+  for (size_t at = input.find("\x1b["); at != std::string::npos; at = input.find("\x1b[", at + 1)) {
+    size_t i = at + 2;
+    int n[2] = {0, 0};
+    for (int k = 0; k < 2; ++k) {
+      const size_t from = i;
+      while (i < input.size() && input[i] >= '0' && input[i] <= '9' && i - from < 5) {
+        n[k] = n[k] * 10 + (input[i++] - '0');
+      }
+      if (i == from || i >= input.size() || input[i] != (k == 0 ? ';' : 'R')) break;
+      if (k == 1) {
+        input.erase(at, i + 1 - at);
+        Caps.RepeatsAny = n[0] == 2 && n[1] == 4;
+        return true;
+      }
+      ++i;
+    }
+  }
+  return false;
 }
 
 void TTerminalWriter::Invalidate() {

@@ -28,6 +28,7 @@ struct TTermCaps {
   std::string Rep;         // parameterised: character %p1, count %p2
   std::string Ech, El;     // erase characters (parameterised), erase to the end of the line
   std::string Rmam, Smam;  // auto margin off and on again, for the bottom right cell
+  std::string U7;          // asks for a cursor position report
 
   // The strings of the terminal set up with setupterm().
   static TTermCaps FromTerminfo(int colors, bool utf8);
@@ -47,6 +48,14 @@ class TTerminalWriter {
   void Invalidate();
   // Attributes to normal and the cursor visible, as when we leave.
   void Reset(std::string& out);
+
+  // Whether rep repeats characters beyond ASCII terminfo cannot say, and some terminals
+  // repeat only ASCII (tmux 3.3, older xterms): the terminal is asked. RepeatQuery() is the
+  // question, drawn on the second row before the first flush clears it; "" when there is
+  // nothing to ask. TakeRepeatAnswer() takes the terminal's answer out of what it sent (false
+  // while none is there).
+  std::string RepeatQuery();
+  bool TakeRepeatAnswer(std::string& input);
 
   // What a CP437 code shows as, for tests.
   const std::string& Glyph(uint8_t c) const { return Glyphs[c]; }
