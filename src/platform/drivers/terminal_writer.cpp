@@ -7,6 +7,8 @@
 #include <climits>
 #include <cstdint>
 #include <cwchar>
+#include <map>
+#include <tuple>
 
 #include "platform/drivers/terminal_glyphs.h"
 
@@ -136,6 +138,15 @@ TTerminalWriter::TTerminalWriter(TTermCaps caps) : Caps(std::move(caps)) {
     // Erased cells show the background alone: the current one with bce, else the default.
     EraseAttr[a] = !s.Reverse && !s.Underline && (Caps.Bce || s.Bg < 0);
   }
+  // Numbers for what a cell looks like, so that comparing looks compares no strings.
+  std::map<std::tuple<int16_t, int16_t, bool, bool, bool>, uint8_t> styles;
+  std::map<std::string, uint8_t> glyphs;
+  for (int i = 0; i < 256; ++i) {
+    const TTermStyle& st = Styles[i];
+    StyleId[i] =
+        styles.try_emplace({st.Fg, st.Bg, st.Bold, st.Reverse, st.Underline}, i).first->second;
+    GlyphId[i] = glyphs.try_emplace(Glyphs[i], i).first->second;
+  }
   // Only the form "the character, then a sequence of the count" can repeat a UTF-8 character.
   if (Caps.Rep.starts_with("%p1%c")) RepPrefix = Caps.Rep.substr(5);
 }
@@ -186,7 +197,7 @@ void TTerminalWriter::Invalidate() {
 }
 
 bool TTerminalWriter::Erases(const TCell& c) const {
-  return EraseAttr[c.Attr] && (BlankAttr[c.Attr] || Glyphs[c.Char] == " ");
+  return EraseAttr[c.Attr] && (BlankAttr[c.Attr] || GlyphId[c.Char] == GlyphId[' ']);
 }
 
 void TTerminalWriter::Reset(std::string& out) {
@@ -351,7 +362,9 @@ bool TTerminalWriter::WriteCell(const TCell& c, int x, int y, std::string& out) 
   // Writing there would scroll the whole screen: only with the auto margin off, or by erasing
   // a blank, else never.
   if (scrolls && (Caps.Rmam.empty() || Caps.Smam.empty())) {
-    if (!Erases(c) || (Caps.El.empty() && Caps.Ech.empty())) return false;
+    // What shows there stays unknown: no later frame may take it for shown.
+    CornerStale = !Erases(c) || (Caps.El.empty() && Caps.Ech.empty());
+    if (CornerStale) return false;
     MoveTo(x, y, out);
     SetStyle(Styles[c.Attr], out);
     out += Caps.El.empty() ? EraseString(1) : Caps.El;
@@ -516,6 +529,7 @@ void TTerminalWriter::Flush(const TScreenBuffer& screen, int cx, int cy, TCursor
     Height = screen.Height;
     // Start from a clear screen: cells it does not leave as they should be are all sent.
     Shown.assign(screen.Cells.size(), TCell{});
+    CornerStale = false;
     CurX = CurY = -1;
     PendingWrap = false;
     fresh = !ClearScreen(screen, out);
@@ -525,14 +539,9 @@ void TTerminalWriter::Flush(const TScreenBuffer& screen, int cx, int cy, TCursor
     for (int x = 0; x < Width;) {
       const TCell& c = screen.Cells[row + x];
       TCell& s = Shown[row + x];
-      if (!fresh && c == s) {
-        ++x;
-        continue;
-      }
-      if (!fresh && Styles[c.Attr] == Styles[s.Attr] &&
-          (BlankAttr[c.Attr] ? BlankAttr[s.Attr]
-                             : !BlankAttr[s.Attr] && Glyphs[c.Char] == Glyphs[s.Char])) {
-        s = c;  // looks the same on this terminal
+      const bool stale = CornerStale && y == Height - 1 && x == Width - 1;
+      if (!fresh && !stale && (c == s || Look(c) == Look(s))) {
+        s = c;  // the same, or looks the same on this terminal
         ++x;
         continue;
       }

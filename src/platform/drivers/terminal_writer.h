@@ -79,6 +79,11 @@ class TTerminalWriter {
   bool ClearScreen(const TScreenBuffer& screen, std::string& out);
   // An erase shows this cell as it is.
   bool Erases(const TCell& c) const;
+  // Equal for cells that look the same on this terminal.
+  uint16_t Look(const TCell& c) const {
+    return static_cast<uint16_t>(StyleId[c.Attr] << 8 |
+                                 (BlankAttr[c.Attr] ? GlyphId[' '] : GlyphId[c.Char]));
+  }
   // The repeat that makes n of the character just written, and the erase of n cells; cached.
   const std::string& RepeatString(int n);
   const std::string& EraseString(int n);
@@ -93,6 +98,8 @@ class TTerminalWriter {
   std::array<TTermStyle, 256> Styles;      // attribute byte -> style (Blank cleared)
   std::array<bool, 256> BlankAttr{};       // attribute shows nothing but a blank
   std::array<bool, 256> EraseAttr{};       // an erase shows its blank
+  std::array<uint8_t, 256> StyleId{};      // attribute -> the first with the same style
+  std::array<uint8_t, 256> GlyphId{};      // CP437 code -> the first with the same bytes
   std::array<std::string, 256> FgStrings;  // colour -> setaf, filled on use
   std::array<std::string, 256> BgStrings;
   std::string RepPrefix;  // Rep after its leading %p1%c, when it has that form
@@ -105,6 +112,7 @@ class TTerminalWriter {
   int CurX = -1;  // the terminal's cursor; -1: not known
   int CurY = -1;
   bool PendingWrap = false;  // at the last column, the next character would wrap
+  bool CornerStale = false;  // the bottom right cell could not be written: Shown is not it
   TStyleState Current;
   size_t SgrEnd = std::string::npos;  // out ends with a mergeable SGR that ends here
   int Visibility = -1;                // 0 hidden, 1 normal, 2 very visible; -1 not known
