@@ -196,6 +196,16 @@ void TTerminalWriter::Invalidate() {
   Current.Known = false;
 }
 
+bool TTerminalWriter::Fits(const TCell& c) const {
+  if (!Current.Known) return false;
+  const TTermStyle& want = Styles[c.Attr];
+  const TTermStyle& cur = Current.Style;
+  if (want == cur) return true;
+  // A blank shows only its background: any foreground and boldness will do.
+  return (BlankAttr[c.Attr] || GlyphId[c.Char] == GlyphId[' ']) && want.Bg == cur.Bg &&
+         !want.Reverse && !cur.Reverse && !want.Underline && !cur.Underline;
+}
+
 bool TTerminalWriter::Erases(const TCell& c) const {
   return EraseAttr[c.Attr] && (BlankAttr[c.Attr] || GlyphId[c.Char] == GlyphId[' ']);
 }
@@ -277,7 +287,7 @@ size_t TTerminalWriter::RewriteCost(int y, int from, int to) const {
   size_t n = 0;
   for (int x = from; x < to; ++x) {
     const TCell& c = Shown[static_cast<size_t>(y) * Width + x];
-    if (!(Styles[c.Attr] == Current.Style)) return Never;
+    if (!Fits(c)) return Never;
     n += BlankAttr[c.Attr] ? 1 : Glyphs[c.Char].size();
   }
   return n;
@@ -366,12 +376,12 @@ bool TTerminalWriter::WriteCell(const TCell& c, int x, int y, std::string& out) 
     CornerStale = !Erases(c) || (Caps.El.empty() && Caps.Ech.empty());
     if (CornerStale) return false;
     MoveTo(x, y, out);
-    SetStyle(Styles[c.Attr], out);
+    if (!Fits(c)) SetStyle(Styles[c.Attr], out);
     out += Caps.El.empty() ? EraseString(1) : Caps.El;
     return true;
   }
   MoveTo(x, y, out);
-  SetStyle(Styles[c.Attr], out);
+  if (!Fits(c)) SetStyle(Styles[c.Attr], out);
   const std::string& g = BlankAttr[c.Attr] ? Glyphs[' '] : Glyphs[c.Char];
   if (scrolls) {
     out += Caps.Rmam;
@@ -427,7 +437,7 @@ bool TTerminalWriter::ClearScreen(const TScreenBuffer& screen, std::string& out)
     if (blanks[a] > blanks[best]) best = a;
   }
   const bool known = blanks[best] >= 16;
-  if (known) SetStyle(Styles[best], out);
+  if (known && !Fits(TCell{' ', static_cast<uint8_t>(best)})) SetStyle(Styles[best], out);
   out += Caps.Clear;
   SgrEnd = std::string::npos;
   CurX = CurY = 0;
@@ -510,7 +520,7 @@ int TTerminalWriter::SendRun(const TScreenBuffer& screen, int x, int y, bool fre
     case Erase:
     case EraseLine:
       MoveTo(x, y, out);
-      SetStyle(Styles[c.Attr], out);
+      if (!Fits(c)) SetStyle(Styles[c.Attr], out);
       out += how == Erase ? EraseString(run) : Caps.El;
       if (how == EraseLine) run = full;
       for (int i = 0; i < run; ++i) Shown[row + x + i] = c;

@@ -77,6 +77,8 @@ class TTerminalWriter {
   int SendRun(const TScreenBuffer& screen, int x, int y, bool fresh, std::string& out);
   // Clears the screen; true when the cells it leaves are known (Shown holds them).
   bool ClearScreen(const TScreenBuffer& screen, std::string& out);
+  // The current attributes show this cell as it is (for a blank: the same background).
+  bool Fits(const TCell& c) const;
   // An erase shows this cell as it is.
   bool Erases(const TCell& c) const;
   // Equal for cells that look the same on this terminal.
