@@ -49,11 +49,11 @@ class TTerminalWriter {
   // Attributes to normal and the cursor visible, as when we leave.
   void Reset(std::string& out);
 
-  // Whether rep repeats characters beyond ASCII terminfo cannot say, and some terminals
-  // repeat only ASCII (tmux 3.3, older xterms): the terminal is asked. RepeatQuery() is the
-  // question, drawn on the second row before the first flush clears it; "" when there is
-  // nothing to ask. TakeRepeatAnswer() takes the terminal's answer out of what it sent (false
-  // while none is there).
+  // terminfo cannot say whether rep repeats characters beyond ASCII, and some terminals
+  // repeat only ASCII (tmux 3.3, older xterms), so the terminal is asked. RepeatQuery() is
+  // the question, drawn on the second row before the first flush clears it; "" when there is
+  // nothing to ask. TakeRepeatAnswer() takes the answer out of what the terminal sent (false
+  // while it is not there).
   std::string RepeatQuery();
   bool TakeRepeatAnswer(std::string& input);
 
