@@ -3,6 +3,7 @@
 TERM=xterm-256color, C.UTF-8), in one interleaved run, and prints medians and ratios:
 
   first full screen after start          zemadm start screen   vs  --msgbox
+  its bytes, and those of its redraw after a resize
   bytes per Down in a 500-entry list     Create DLOAD toggle    vs  --checklist, 500 items
   bytes per typed character              directory prompt       vs  --inputbox
   redraw after a resize                  top level              vs  --yesno
@@ -30,6 +31,7 @@ import sys
 import tempfile
 import termios
 import time
+import unicodedata
 
 # Quiet time that ends a frame: long enough that a program descheduled on a busy machine is
 # not cut in the middle of a frame. It only decides when to stop reading; the times measured
@@ -49,6 +51,95 @@ FILE_OPEN_COUNTS = (2000, 16380)
 
 def set_size(fd, cols, rows):
     fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", rows, cols, 0, 0))
+
+
+class CursorTracker:
+    """Follows where the cursor of a current xterm would be, to answer a cursor position
+    report (ESC [ 6 n) truthfully: characters (two columns for wide ones), CR, LF, BS, the
+    cursor moves and REP, which repeats any character. Everything else leaves the cursor."""
+
+    def __init__(self, cols, rows):
+        self.cols, self.rows = cols, rows
+        self.x = self.y = 0
+        self.last = None
+        self.rest = b""
+
+    def feed(self, data):
+        """Returns the answers to the reports asked for in data."""
+        answers, data, self.rest = [], self.rest + data, b""
+        i = 0
+        while i < len(data):
+            c = data[i]
+            if c == 0x1B:
+                end = self.sequence_end(data, i)
+                if end is None:
+                    self.rest = data[i:]
+                    break
+                last, self.last = self.last, None
+                if data[i + 1:i + 2] == b"[":
+                    self.csi(data[i + 2:end - 1], data[end - 1:end], last, answers)
+                i = end
+                continue
+            n = 1 if c < 0xC0 else 2 if c < 0xE0 else 3 if c < 0xF0 else 4
+            if i + n > len(data):
+                self.rest = data[i:]
+                break
+            ch = data[i:i + n].decode("utf-8", "replace")
+            i += n
+            self.last = None
+            if ch == "\r":
+                self.x = 0
+            elif ch == "\n":
+                self.y = min(self.y + 1, self.rows - 1)
+            elif ch == "\b":
+                self.x = max(min(self.x, self.cols - 1) - 1, 0)
+            elif ch >= " ":
+                self.put(ch)
+                self.last = ch
+        return answers
+
+    @staticmethod
+    def sequence_end(data, i):
+        """Where the escape sequence at i ends; None when it has not all come yet."""
+        end = i + 1
+        if data[end:end + 1] == b"[":
+            end += 1
+            while end < len(data) and not 0x40 <= data[end] <= 0x7E:
+                end += 1
+        elif data[end:end + 1] == b"]":  # OSC, up to BEL or ST
+            bel, st = data.find(b"\x07", end), data.find(b"\x1b\\", end)
+            ends = [e + 1 for e in (bel,) if e >= 0] + [e + 2 for e in (st,) if e >= 0]
+            return min(ends) if ends else None
+        else:
+            while end < len(data) and 0x20 <= data[end] <= 0x2F:  # ESC ( B and the like
+                end += 1
+        return end + 1 if end < len(data) else None
+
+    def put(self, ch):
+        if self.x >= self.cols:  # the wrap that was pending
+            self.x, self.y = 0, min(self.y + 1, self.rows - 1)
+        w = 2 if unicodedata.east_asian_width(ch) in "WF" else 1
+        self.x = min(self.x + w, self.cols)  # cols: a wrap is pending
+
+    def csi(self, params, final, last, answers):
+        if params.startswith(b"?") or params.startswith(b">"):
+            return
+        n = [int(p) if p.isdigit() else 0 for p in params.split(b";")]
+        arg = max(n[0], 1)
+        if final == b"n" and n[0] == 6:
+            answers.append(b"\x1b[%d;%dR" % (self.y + 1, min(self.x, self.cols - 1) + 1))
+        elif final in (b"H", b"f"):
+            self.y = min(arg, self.rows) - 1
+            self.x = min(max(n[1], 1) if len(n) > 1 else 1, self.cols) - 1
+        elif final in (b"A", b"B", b"C", b"D"):
+            dy = {b"A": -arg, b"B": arg}.get(final, 0)
+            dx = {b"C": arg, b"D": -arg}.get(final, 0)
+            self.y = min(max(self.y + dy, 0), self.rows - 1)
+            self.x = min(max(min(self.x, self.cols - 1) + dx, 0), self.cols - 1)
+        elif final == b"b" and last is not None:
+            for _ in range(arg):
+                self.put(last)
+            self.last = last
 
 
 class Session:
@@ -71,6 +162,7 @@ class Session:
         self.pid, self.fd = pid, fd
         self.cursor_keys_application = False
         self.cols, self.rows = cols, rows
+        self.tracker = CursorTracker(cols, rows)
 
     def read_frame(self, first_timeout=5.0):
         """Reads until the output has been quiet for QUIET_MS. Returns (bytes, seconds to the
@@ -94,8 +186,8 @@ class Session:
                 break
             now = time.perf_counter()
             # Queries a real terminal answers.
-            if b"\x1b[6n" in data:
-                os.write(self.fd, b"\x1b[%d;%dR" % (self.rows, self.cols))
+            for answer in self.tracker.feed(data):
+                os.write(self.fd, answer)
             if b"\x1b[c" in data or b"\x1b[0c" in data:
                 os.write(self.fd, b"\x1b[?1;2c")
             # Arrow keys follow the cursor-key mode the program set, as in a real terminal.
@@ -134,6 +226,7 @@ class Session:
 
     def resize(self, cols, rows):
         self.cols, self.rows = cols, rows
+        self.tracker.cols, self.tracker.rows = cols, rows
         set_size(self.fd, cols, rows)  # the kernel sends SIGWINCH to the foreground group
 
     def close(self):
@@ -231,9 +324,9 @@ def scenarios(zemadm_dir, catalogue_spec, id_dirs):
     text = "Hello from the benchmark."
     return {
         "start": {
-            "zemadm": dict(zemadm),
-            "dialog": {"argv": ["dialog", "--msgbox", text, "8", "50"]},
-            "whiptail": {"argv": ["whiptail", "--msgbox", text, "8", "50"]},
+            "zemadm": dict(zemadm, resizes=10),
+            "dialog": {"argv": ["dialog", "--msgbox", text, "8", "50"], "resizes": 10},
+            "whiptail": {"argv": ["whiptail", "--msgbox", text, "8", "50"], "resizes": 10},
         },
         "list": {
             "zemadm": dict(zemadm, setup=to_toggle, keys=["down"] * 20),
@@ -280,7 +373,8 @@ MEASURES = [
     ("first full screen after start", "start", "first_frame_ms", "ms",
      "no slower than dialog --msgbox"),
     ("CPU to the first full screen", "start", "first_frame_cpu_ms", "ms", ""),
-    ("bytes of the first screen", "start", "frame_bytes", "B", "whole 80x25 screen"),
+    ("bytes of the first screen", "start", "frame_bytes", "B", "at most 2,000"),
+    ("bytes of its redraw after a resize", "start", "resize_bytes", "B", "at most 2,000"),
     ("bytes per Down, 500-entry list", "list", "bytes_per_key", "B", "about 2 rows"),
     ("time per Down (last byte)", "list", "key_last_ms", "ms", ""),
     ("CPU per Down", "list", "key_cpu_ms", "ms", ""),

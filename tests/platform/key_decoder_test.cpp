@@ -46,6 +46,7 @@ TEST(KeyDecoder, DecodesKeysFromCommonTerminals) {
       {"modified F10", "\x1b[21;2~\x1b[21;5~\x1b[21;3~", {0x5D00, 0x6700, 0x7100}},
       {"old xterm modified F1", "\x1bO5P", {0x5E00}},
       {"rxvt ctrl F1 and shift F3", "\x1b[11^\x1b[25~", {0x5E00, 0x5600}},
+      {"cursor position report is no key", "\x1b[2;4R\x1b[1;2R\x1b[R", {0x5600, 0x3D00}},
       {"shift tab", "\x1b[Z", {0x0F00}},
       {"ctrl arrows xterm", "\x1b[1;5D\x1b[1;5C", {0x7300, 0x7400}},
       {"ctrl arrows rxvt", "\x1bOd\x1bOc", {0x7300, 0x7400}},

@@ -147,6 +147,8 @@ class PtyChild {
   }
 
   pid_t Pid = -1;
+  // Sent back once the program asks where the cursor is; empty: never answered.
+  std::string CursorAnswer;
 
  private:
   bool ReadOutput() {
@@ -154,6 +156,10 @@ class PtyChild {
     ssize_t n = read(Master, buf, sizeof buf);
     if (n <= 0) return false;
     Output.append(buf, static_cast<size_t>(n));
+    if (!CursorAnswer.empty() && Output.find("\x1b[6n") != std::string::npos) {
+      Type(CursorAnswer);
+      CursorAnswer.clear();
+    }
     return true;
   }
 
@@ -547,6 +553,48 @@ TEST(TerminalDriver, WaitThatCannotWorkIsReportedNotRetried) {
   ASSERT_EQ(child.Hear(), "ready");
   EXPECT_EQ(child.Hear(), "cannot wait for input: Invalid argument");
   EXPECT_EQ(child.Wait(), 0);
+}
+
+TEST(TerminalDriver, AsksOnceWhetherTheTerminalRepeatsBeyondAscii) {
+  const struct {
+    const char* Name;
+    std::string Answer;
+    bool Repeats;
+  } cases[] = {
+      {"repeats", "\x1b[2;4R", true},
+      {"repeats only ASCII", "\x1b[2;2R", false},
+      {"never answers", "", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    PtyChild child("xterm-256color", "C.UTF-8", 80, 25, [](TDriver& d, const auto& say) {
+      d.SetCursor(0, 0, TCursorShape::Hidden);
+      d.Flush(Desktop(d.Columns(), d.Rows()));
+      say("flushed");
+      TRawInput in;
+      while (!d.ReadInput(in, -1)) {
+      }
+      say(Describe(in, d));
+      return 0;
+    });
+    // A key typed while the program waits for the answer is read after it.
+    child.CursorAnswer = c.Answer.empty() ? "" : "y" + c.Answer;
+    ASSERT_EQ(child.Hear(), "ready");
+    ASSERT_EQ(child.Hear(), "flushed");
+    std::string out = child.TakeOutput();
+    size_t shades = 0;
+    for (size_t i = out.find("\u2592"); i != std::string::npos; i = out.find("\u2592", i + 1)) {
+      ++shades;
+    }
+    if (c.Repeats) {
+      EXPECT_LT(shades, 100u) << "the shade repeated: " << testing::PrintToString(out);
+    } else {
+      EXPECT_GT(shades, 80u * 23) << "every shade cell sent";
+    }
+    if (c.Answer.empty()) child.Type("y");
+    EXPECT_EQ(child.Hear(), "K 1579");
+    EXPECT_EQ(child.Wait(), 0);
+  }
 }
 
 }  // namespace

@@ -1,4 +1,10 @@
-// The bytes the writer sends to turn one grid into the next, on an xterm-like terminal.
+// The cell writer, checked through a model terminal: after every flush the model must show
+// what the grid holds, with the cursor where it was asked, on every kind of terminal. Bytes
+// are counted only where the count is the point.
+#include <curses.h>
+#include <term.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -6,289 +12,431 @@
 #include <string>
 
 #include "platform/drivers/terminal_writer.h"
+#include "platform/terminal_model.h"
+
+#undef columns
+#undef lines
 
 namespace {
 
-TTermCaps Xterm(int colors = 16) {
-  TTermCaps c;
-  c.Colors = colors;
-  c.AutoMargin = true;
-  c.WrapPending = true;
-  c.Cup = "\x1b[%i%p1%d;%p2%dH";
-  c.Cuf = "\x1b[%p1%dC";
-  c.Cub = "\x1b[%p1%dD";
-  c.Cuu = "\x1b[%p1%dA";
-  c.Cud = "\x1b[%p1%dB";
-  c.Cuf1 = "\x1b[C";
-  c.Cub1 = "\b";
-  c.Cuu1 = "\x1b[A";
-  c.Cud1 = "\n";
-  c.Cr = "\r";
-  c.Home = "\x1b[H";
-  c.Clear = "\x1b[H\x1b[2J";
-  c.Sgr0 = "\x1b(B\x1b[m";
-  c.Bold = "\x1b[1m";
-  c.Rev = "\x1b[7m";
-  c.Smul = "\x1b[4m";
-  c.Setaf = "\x1b[%?%p1%{8}%<%t3%p1%d%e%p1%{16}%<%t9%p1%{8}%-%d%e38;5;%p1%d%;m";
-  c.Setab = "\x1b[%?%p1%{8}%<%t4%p1%d%e%p1%{16}%<%t10%p1%{8}%-%d%e48;5;%p1%d%;m";
-  c.Civis = "\x1b[?25l";
-  c.Cnorm = "\x1b[?12l\x1b[?25h";
-  c.Cvvis = "\x1b[?12;25h";
-  c.Rmam = "\x1b[?7l";
-  c.Smam = "\x1b[?7h";
-  return c;
+// The strings of a terminal from the terminfo database, as the driver reads them.
+TTermCaps FromDatabase(const char* term, bool utf8) {
+  int err = 0;
+  EXPECT_EQ(setupterm(term, STDOUT_FILENO, &err), OK) << term;
+  int colors = tigetnum(const_cast<char*>("colors"));
+  const char* setaf = tigetstr(const_cast<char*>("setaf"));
+  if (setaf == nullptr || setaf == reinterpret_cast<char*>(-1)) colors = 0;
+  TTermCaps caps = TTermCaps::FromTerminfo(colors > 1 ? colors : 0, utf8);
+  del_curterm(cur_term);
+  return caps;
 }
 
-int Count(const std::string& s, const std::string& what) {
-  int n = 0;
-  for (size_t i = s.find(what); i != std::string::npos; i = s.find(what, i + 1)) ++n;
-  return n;
+struct Terminal {
+  std::string Name;
+  TTermCaps Caps;
+  TModelKind Kind;
+};
+
+std::vector<Terminal> Terminals() {
+  std::vector<Terminal> list;
+  auto add = [&](std::string name, TTermCaps caps, bool repeatsAny = false) {
+    TModelKind kind = KindOf(caps, repeatsAny);
+    list.push_back({std::move(name), std::move(caps), kind});
+  };
+  // The writer is told nothing beyond terminfo: it must not repeat beyond ASCII.
+  add("xterm-256color", FromDatabase("xterm-256color", true));
+  TTermCaps any = FromDatabase("xterm-256color", true);
+  any.RepeatsAny = true;
+  add("xterm-256color, repeats any character", any, true);
+  add("xterm-256color, ASCII", FromDatabase("xterm-256color", false));
+  add("xterm", FromDatabase("xterm", true));
+  add("screen", FromDatabase("screen", true));
+  add("screen-256color", FromDatabase("screen-256color", true));
+  add("linux", FromDatabase("linux", true));
+  add("vt100", FromDatabase("vt100", true));
+  add("vt100, ASCII", FromDatabase("vt100", false));
+  TTermCaps noAm = FromDatabase("xterm-256color", true);
+  noAm.AutoMargin = noAm.WrapPending = false;
+  add("without am", noAm);
+  TTermCaps wraps = FromDatabase("xterm-256color", true);
+  wraps.WrapPending = false;
+  add("am without xenl", wraps);
+  wraps.Rmam = wraps.Smam = "";
+  add("am without xenl or rmam", wraps);
+  TTermCaps noBce = FromDatabase("xterm-256color", true);
+  noBce.Bce = false;
+  add("without bce", noBce);
+  TTermCaps mono = FromDatabase("xterm-256color", true);
+  mono.Colors = 0;
+  mono.Setaf = mono.Setab = "";
+  add("without colours", mono);
+  // NO_COLOR: the black-and-white palette's pairs kept apart by bold, underline, reverse, dim.
+  TTermCaps noColor = mono;
+  noColor.Colors = NoColorShades;
+  noColor.Dim = "\x1b[2m";
+  add("NO_COLOR", noColor);
+  TTermCaps direct = FromDatabase("xterm-256color", true);
+  direct.Colors = 1 << 24;
+  direct.Setaf =
+      "\x1b[%?%p1%{8}%<%t3%p1%d%e%p1%{16}%<%t9%p1%{8}%-%d%e38:2::%p1%{65536}%/%d:%p1%{256}%/"
+      "%{255}%&%d:%p1%{255}%&%d%;m";
+  direct.Setab =
+      "\x1b[%?%p1%{8}%<%t4%p1%d%e%p1%{16}%<%t10%p1%{8}%-%d%e48:2::%p1%{65536}%/%d:%p1%{256}%/"
+      "%{255}%&%d:%p1%{255}%&%d%;m";
+  add("direct colour", direct);
+  return list;
 }
+
+// A writer and the terminal it draws on.
+class Session {
+ public:
+  Session(const Terminal& t, int w, int h)
+      : Caps(t.Caps), Kind(t.Kind), Writer(MakeWriter(t.Caps)), Model(w, h, t.Kind) {}
+
+  // Flushes and checks the model against the grid and the cursor; returns what was sent.
+  std::string Flush(const TScreenBuffer& s, int cx, int cy, TCursorShape shape) {
+    std::string out;
+    Writer.Flush(s, cx, cy, shape, out);
+    Check(out, s, cx, cy, shape);
+    return out;
+  }
+
+  std::string PlaceCursor(const TScreenBuffer& s, int cx, int cy, TCursorShape shape) {
+    std::string out;
+    Writer.PlaceCursor(cx, cy, shape, out);
+    Check(out, s, cx, cy, shape);
+    return out;
+  }
+
+  // The terminal lost what it showed (resized, or drawn on by others) and the writer is told.
+  void Forget(int w, int h) {
+    Model = Scrambled(Model, w, h, Kind);
+    Writer.Invalidate();
+  }
+
+  TTermCaps Caps;
+  TModelKind Kind;
+  TTerminalWriter Writer;
+  TTerminalModel Model;
+
+ private:
+  static TTerminalWriter MakeWriter(const TTermCaps& caps) {
+    // The writer shows a character in UTF-8 only when the locale knows its width.
+    std::string locale = setlocale(LC_CTYPE, nullptr);
+    setlocale(LC_CTYPE, "C.UTF-8");
+    TTerminalWriter w(caps);
+    setlocale(LC_CTYPE, locale.c_str());
+    return w;
+  }
+
+  void Check(const std::string& out, const TScreenBuffer& s, int cx, int cy, TCursorShape shape) {
+    ASSERT_EQ(Verify(Model, Writer, Caps, out, s, cx, cy, shape), "") << Printable(out);
+  }
+};
 
 void Text(TScreenBuffer& s, int x, int y, const std::string& text, uint8_t attr) {
-  for (size_t i = 0; i < text.size(); ++i) {
+  for (size_t i = 0; i < text.size() && s.Contains(x + static_cast<int>(i), y); ++i) {
     s.At(x + static_cast<int>(i), y) = {static_cast<uint8_t>(text[i]), attr};
   }
 }
 
-// A 20x6 window, white on blue, with a list of four entries on rows 1-4 (row 1 highlighted
-// black on cyan) and an input line on row 5 whose cursor is at column 3.
-TScreenBuffer Window() {
-  TScreenBuffer s(20, 6);
-  for (auto& c : s.Cells) c = {' ', 0x1F};
-  Text(s, 2, 1, "Alpha     ", 0x30);
-  Text(s, 2, 2, "Beta      ", 0x1F);
-  Text(s, 2, 3, "Gamma     ", 0x1F);
-  Text(s, 2, 4, "Delta     ", 0x1F);
-  Text(s, 0, 5, "abc", 0x1F);
+void Fill(TScreenBuffer& s, int x, int y, int w, int h, TCell c) {
+  for (int j = y; j < y + h; ++j) {
+    for (int i = x; i < x + w; ++i) {
+      if (s.Contains(i, j)) s.At(i, j) = c;
+    }
+  }
+}
+
+// The console as it starts: menu bar, shaded desktop, a message box with its shadow, status
+// line.
+TScreenBuffer Desktop(int w, int h) {
+  TScreenBuffer s(w, h);
+  Fill(s, 0, 0, w, h, {0xB0, 0x71});
+  Fill(s, 0, 0, w, 1, {' ', 0x70});
+  Text(s, 2, 0, "\xF0  Create  Edit  Quit", 0x70);
+  for (int x : {5, 13, 19}) {
+    if (s.Contains(x, 0)) s.At(x, 0).Attr = 0x74;
+  }
+  Fill(s, 0, h - 1, w, 1, {' ', 0x70});
+  Text(s, 1, h - 1, "Alt-X", 0x74);
+  Text(s, 6, h - 1, " Exit  F1 Help", 0x70);
+  if (w < 70 || h < 18) return s;
+  const int bx = 15, by = 6, bw = 50, bh = 10;
+  Fill(s, bx, by, bw, bh, {' ', 0x7F});
+  Fill(s, bx + 2, by + bh, bw, 1, {0xB0, 0x08});
+  Fill(s, bx + bw, by + 1, 2, bh, {0xB0, 0x08});
+  for (int x = bx; x < bx + bw; ++x) s.At(x, by) = s.At(x, by + bh - 1) = {0xCD, 0x7F};
+  for (int y = by; y < by + bh; ++y) s.At(bx, y) = s.At(bx + bw - 1, y) = {0xBA, 0x7F};
+  s.At(bx, by) = {0xC9, 0x7F};
+  s.At(bx + bw - 1, by) = {0xBB, 0x7F};
+  s.At(bx, by + bh - 1) = {0xC8, 0x7F};
+  s.At(bx + bw - 1, by + bh - 1) = {0xBC, 0x7F};
+  Text(s, bx + 20, by, " Welcome ", 0x7F);
+  Text(s, bx + 3, by + 2, "ZEMPRAL administration console", 0x70);
+  Text(s, bx + 3, by + 4, "Version 1.0", 0x70);
+  Text(s, bx + 20, by + 7, " OK ", 0x2F);
+  s.At(bx + 24, by + 7) = {0xDC, 0x70};
+  Fill(s, bx + 21, by + 8, 4, 1, {0xDF, 0x70});
   return s;
 }
 
-TEST(TerminalWriter, SendsOnlyWhatTheChangeNeeds) {
+struct Step {
+  std::function<void(TScreenBuffer&)> Change;
+  int Cx = 3, Cy = 24;
+  TCursorShape Shape = TCursorShape::Underline;
+};
+
+struct Scenario {
+  const char* Name;
+  std::vector<Step> Steps;
+};
+
+std::vector<Scenario> Scenarios() {
+  auto none = [](TScreenBuffer&) {};
+  return {
+      {"first screen only", {}},
+      {"one cell, then a typed character at the cursor",
+       {{[](TScreenBuffer& s) {
+           s.At(40, 12) = {'X', 0x1E};
+         },
+         41, 12},
+        {[](TScreenBuffer& s) {
+           s.At(41, 12) = {'y', 0x1E};
+         },
+         42, 12},
+        {[](TScreenBuffer& s) {
+           s.At(42, 12) = {'z', 0x1E};
+         },
+         43, 12},
+        {[](TScreenBuffer& s) {
+           s.At(42, 12) = {0xB0, 0x71};
+         },
+         42, 12}}},
+      {"a row",
+       {{[](TScreenBuffer& s) { Text(s, 0, 3, std::string(80, 'r'), 0x4E); }},
+        {[](TScreenBuffer& s) { Text(s, 0, 3, "short text", 0x07); }}}},
+      {"last column",
+       {{[](TScreenBuffer& s) {
+          for (int y = 1; y < 5; ++y) s.At(79, y) = {'L', 0x1F};
+          s.At(0, 2) = {'F', 0x1F};
+        }},
+        {[](TScreenBuffer& s) { Text(s, 70, 8, "0123456789", 0x2E); }, 79, 8, TCursorShape::Block},
+        {[](TScreenBuffer& s) {
+           s.At(79, 9) = {'Q', 0x1F};
+         },
+         0, 10},
+        {none, 79, 9}}},
+      {"bottom right cell",
+       {{[](TScreenBuffer& s) {
+          s.At(79, 24) = {'Z', 0x4F};
+        }},
+        {[](TScreenBuffer& s) {
+           s.At(79, 24) = {' ', 0x30};
+         },
+         79, 24},
+        {[](TScreenBuffer& s) { Text(s, 60, 24, std::string(20, '-'), 0x30); }, 0, 0,
+         TCursorShape::Hidden},
+        {[](TScreenBuffer& s) {
+          Fill(s, 0, 24, 80, 1, {' ', 0x17});
+        }}}},
+      {"colour changes",
+       {{[](TScreenBuffer& s) {
+          for (int x = 18; x < 65; ++x) s.At(x, 8).Attr = 0x1E;  // bright on blue
+        }},
+        {[](TScreenBuffer& s) {
+          for (int x = 18; x < 65; ++x) s.At(x, 8).Attr = 0x17;   // bright gone
+          for (int x = 18; x < 65; ++x) s.At(x, 10).Attr = 0x8F;  // bright background
+          s.At(0, 5).Attr = 0x00;                                 // invisible
+          s.At(1, 5).Attr = 0x01;                                 // underline in monochrome
+        }},
+        {[](TScreenBuffer& s) {
+          Fill(s, 16, 7, 48, 8, {' ', 0x70});
+        }}}},
+      {"blank runs",
+       {{[](TScreenBuffer& s) {
+          Fill(s, 16, 7, 48, 8, {' ', 0x1F});
+        }},
+        {[](TScreenBuffer& s) {
+          Fill(s, 30, 2, 50, 1, {' ', 0x47});
+        }},
+        {[](TScreenBuffer& s) {
+          Fill(s, 0, 3, 80, 2, {' ', 0x07});
+        }},
+        {[](TScreenBuffer& s) { Text(s, 40, 3, "word", 0x07); }},
+        {[](TScreenBuffer& s) {
+           Fill(s, 0, 20, 80, 5, {' ', 0x70});
+         },
+         0, 0, TCursorShape::Hidden}}},
+      {"long runs",
+       {{[](TScreenBuffer& s) {
+          Fill(s, 0, 2, 80, 1, {'=', 0x1F});
+          Fill(s, 10, 3, 30, 1, {0xC4, 0x1F});
+          Fill(s, 0, 24, 80, 1, {0xB1, 0x30});
+        }},
+        {[](TScreenBuffer& s) {
+           Fill(s, 5, 2, 70, 1, {'=', 0x2F});
+         },
+         0, 0, TCursorShape::Hidden}}},
+      {"cursor alone",
+       {{none, 3, 24, TCursorShape::Hidden},
+        {none, 10, 10, TCursorShape::Block},
+        {none, 79, 24, TCursorShape::Underline},
+        {none, 0, 0, TCursorShape::Underline},
+        {none, 90, 0, TCursorShape::Underline}}},
+  };
+}
+
+TEST(TerminalWriter, ModelShowsTheGridOnEveryTerminal) {
+  for (const Terminal& t : Terminals()) {
+    for (const Scenario& sc : Scenarios()) {
+      SCOPED_TRACE(t.Name + ": " + sc.Name);
+      Session term(t, 80, 25);
+      TScreenBuffer s = Desktop(80, 25);
+      term.Flush(s, 3, 24, TCursorShape::Underline);
+      for (size_t i = 0; i < sc.Steps.size() && !testing::Test::HasFatalFailure(); ++i) {
+        SCOPED_TRACE("step " + std::to_string(i + 1));
+        sc.Steps[i].Change(s);
+        term.Flush(s, sc.Steps[i].Cx, sc.Steps[i].Cy, sc.Steps[i].Shape);
+      }
+      if (testing::Test::HasFatalFailure()) return;
+    }
+  }
+}
+
+TEST(TerminalWriter, WholeScreenAgainAfterInvalidateOrResize) {
+  for (const Terminal& t : Terminals()) {
+    SCOPED_TRACE(t.Name);
+    Session term(t, 80, 25);
+    TScreenBuffer s = Desktop(80, 25);
+    term.Flush(s, 3, 24, TCursorShape::Underline);
+    term.Forget(80, 25);
+    term.Flush(s, 3, 24, TCursorShape::Underline);
+    EXPECT_EQ(term.Flush(s, 3, 24, TCursorShape::Underline), "") << "then only changes again";
+    for (auto [w, h] : {std::pair{81, 25}, {60, 20}, {1, 1}, {132, 50}}) {
+      SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+      term.Forget(w, h);
+      s = Desktop(w, h);
+      term.Flush(s, w - 1, h - 1, TCursorShape::Block);
+      if (testing::Test::HasFatalFailure()) return;
+    }
+  }
+}
+
+TEST(TerminalWriter, PlacesTheCursorAloneAndGivesTheTerminalBack) {
+  for (const Terminal& t : Terminals()) {
+    SCOPED_TRACE(t.Name);
+    Session term(t, 80, 25);
+    TScreenBuffer s = Desktop(80, 25);
+    term.Flush(s, 0, 0, TCursorShape::Hidden);
+    for (auto [x, y] : {std::pair{79, 3}, {0, 4}, {79, 24}, {40, 24}, {0, 0}}) {
+      term.PlaceCursor(s, x, y, TCursorShape::Block);
+      term.PlaceCursor(s, x, y, TCursorShape::Underline);
+    }
+    std::string out;
+    term.Writer.Reset(out);
+    ASSERT_TRUE(term.Model.Feed(out)) << term.Model.Error();
+    EXPECT_EQ(term.Model.Pen, TTermStyle{}) << "normal attributes when we leave";
+    EXPECT_TRUE(term.Model.Visible);
+    EXPECT_FALSE(term.Model.VeryVisible);
+  }
+}
+
+// The byte counts that matter to someone on a slow line.
+TEST(TerminalWriter, SendsFewBytes) {
+  const Terminal xterm = Terminals()[0];
+  Session term(xterm, 80, 25);
+  TScreenBuffer s = Desktop(80, 25);
+  // An input line at row 12 and a 42-column list below it, its focused entry on row 14.
+  Fill(s, 20, 12, 30, 1, {' ', 0x1F});
+  for (int y = 14; y < 20; ++y) {
+    Text(s, 20, y, "   F000" + std::to_string(y - 14) + "    DAT        1  12-16-26  18:13 ",
+         y == 14 ? 0x21 : 0x31);
+  }
+  term.Flush(s, 20, 12, TCursorShape::Underline);
+
+  EXPECT_EQ(term.Flush(s, 20, 12, TCursorShape::Underline), "") << "nothing changed";
+  // Typing: the first character may set the colours, each after it costs its byte.
+  s.At(20, 12) = {'a', 0x1F};
+  term.Flush(s, 21, 12, TCursorShape::Underline);
+  for (int i = 1; i < 5; ++i) {
+    s.At(20 + i, 12) = {static_cast<uint8_t>('a' + i), 0x1F};
+    std::string out = term.Flush(s, 21 + i, 12, TCursorShape::Underline);
+    EXPECT_GE(out.size(), 1u);
+    EXPECT_LE(out.size(), 2u) << "a typed character: " << Printable(out);
+  }
+  s.At(24, 12) = {' ', 0x1F};
+  EXPECT_LE(term.Flush(s, 24, 12, TCursorShape::Underline).size(), 3u) << "backspace";
+
+  // The focus moves down the list (the cursor hidden there): two 42-column rows change colour.
+  // The first move also leaves the input line's colours.
+  for (int y = 15; y < 20; ++y) {
+    for (int x = 20; x < 62; ++x) {
+      s.At(x, y - 1).Attr = 0x31;
+      s.At(x, y).Attr = 0x21;
+    }
+    std::string out = term.Flush(s, 0, 0, TCursorShape::Hidden);
+    EXPECT_LE(out.size(), y == 15 ? 125u : 111u) << Printable(out);
+  }
+}
+
+// Whether the terminal repeats the shade is asked, and what the answer says is used.
+TEST(TerminalWriter, AsksWhetherTheTerminalRepeatsBeyondAscii) {
+  const Terminal xterm = Terminals()[0];
   struct Case {
     const char* Name;
-    std::function<void(TScreenBuffer&, int& cx, int& cy, TCursorShape& shape)> Change;
-    std::string Want;
+    std::string Answer;  // what the terminal sends back, with keys typed meanwhile
+    bool Taken;
+    bool Repeats;
+    std::string Left;
   };
   const Case cases[] = {
-      {"nothing changed", [](TScreenBuffer&, int&, int&, TCursorShape&) {}, ""},
-      {"typed character: the cursor is already there and moves on with it",
-       [](TScreenBuffer& s, int& cx, int&, TCursorShape&) {
-         s.At(3, 5) = {'d', 0x1F};
-         cx = 4;
-       },
-       "d"},
-      {"typed character after a gap: rewriting one cell beats a move",
-       [](TScreenBuffer& s, int& cx, int&, TCursorShape&) {
-         s.At(5, 5) = {'x', 0x1F};
-         cx = 6;
-       },
-       "  x"},
-      {"backspace: one step back, the blank, one step back",
-       [](TScreenBuffer& s, int& cx, int&, TCursorShape&) {
-         s.At(2, 5) = {' ', 0x1F};
-         cx = 2;
-       },
-       "\b \b"},
-      {"highlight moves down: one colour change per row, short moves",
-       [](TScreenBuffer& s, int&, int&, TCursorShape&) {
-         Text(s, 2, 1, "Alpha     ", 0x1F);
-         Text(s, 2, 2, "Beta      ", 0x30);
-       },
-       "\x1b[4A\bAlpha     \r\n  \x1b[30;46mBeta      \x1b[6;4H"},
-      {"cursor alone: hidden, then nothing more",
-       [](TScreenBuffer&, int&, int&, TCursorShape& shape) { shape = TCursorShape::Hidden; },
-       "\x1b[?25l"},
-      {"cursor alone: block on the row above",
-       [](TScreenBuffer&, int&, int& cy, TCursorShape& shape) {
-         cy = 4;
-         shape = TCursorShape::Block;
-       },
-       "\x1b[A\x1b[?12;25h"},
+      {"repeats", "\x1b[2;4R", true, true, ""},
+      {"ignores the repeat (tmux 3.3)", "\x1b[2;2R", true, false, ""},
+      {"shows the shade two columns wide", "\x1b[2;7R", true, false, ""},
+      {"keys typed before and after stay", "ab\x1b[A\x1b[2;4R\x1b[1;2Rc", true, true,
+       "ab\x1b[A\x1b[1;2Rc"},
+      {"not all there yet", "\x1b[2;", false, false, "\x1b[2;"},
+      {"no answer at all", "x", false, false, "x"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
-    TTerminalWriter w(Xterm());
-    TScreenBuffer s = Window();
+    Session term(xterm, 80, 25);
+    const std::string query = term.Writer.RepeatQuery();
+    ASSERT_FALSE(query.empty());
+    // Asked on the second row, three cells from column 1: repeated, the cursor is on column 4.
+    TTerminalModel tmux33(80, 25, KindOf(xterm.Caps, false));
+    TTerminalModel modern(80, 25, KindOf(xterm.Caps, true));
+    std::string question = query.substr(0, query.find("\x1b[6n"));
+    EXPECT_TRUE(modern.Feed(question)) << modern.Error();
+    EXPECT_EQ(modern.X, 3);
+    EXPECT_EQ(modern.Y, 1);
+    EXPECT_FALSE(tmux33.Feed(question)) << "tmux 3.3 ignores the repeat";
+
+    std::string input = c.Answer;
+    EXPECT_EQ(term.Writer.TakeRepeatAnswer(input), c.Taken);
+    EXPECT_EQ(input, c.Left);
+    // The first screen then repeats the shade, or sends every cell of it.
+    TScreenBuffer s = Desktop(80, 25);
     std::string out;
-    w.Flush(s, 3, 5, TCursorShape::Underline, out);
-    int cx = 3, cy = 5;
-    TCursorShape shape = TCursorShape::Underline;
-    c.Change(s, cx, cy, shape);
-    out.clear();
-    w.Flush(s, cx, cy, shape, out);
-    EXPECT_EQ(out, c.Want) << testing::PrintToString(out);
-  }
-}
-
-TEST(TerminalWriter, KeepsTheTerminalStateAcrossFlushes) {
-  TTerminalWriter w(Xterm());
-  TScreenBuffer s = Window();
-  std::string out;
-  w.Flush(s, 3, 5, TCursorShape::Underline, out);
-  EXPECT_TRUE(out.starts_with("\x1b[H\x1b[2J")) << "the first frame starts from a clear screen";
-  EXPECT_EQ(Count(out, "\x1b[?12l\x1b[?25h"), 1);
-  EXPECT_EQ(Count(out, "\x1b(B"), 1) << "attributes reset once, never at the end";
-  // Every colour change is one merged sequence.
-  EXPECT_EQ(Count(out, "\x1b(B\x1b[0;97;44m"), 1);
-  EXPECT_EQ(Count(out, "\x1b[30;46m"), 1);
-  EXPECT_EQ(Count(out, "\x1b[97;44m"), 1);
-
-  // Typing three characters one flush at a time: each costs its byte alone.
-  for (char ch : std::string("def")) {
-    int x = 3 + (ch - 'd');
-    s.At(x, 5) = {static_cast<uint8_t>(ch), 0x1F};
-    out.clear();
-    w.Flush(s, x + 1, 5, TCursorShape::Underline, out);
-    EXPECT_EQ(out, std::string(1, ch));
+    term.Writer.Flush(s, 0, 0, TCursorShape::Hidden, out);
+    TTerminalModel after(80, 25, KindOf(xterm.Caps, c.Repeats));
+    ASSERT_EQ(Verify(after, term.Writer, xterm.Caps, out, s, 0, 0, TCursorShape::Hidden), "");
+    if (c.Repeats) {
+      EXPECT_LE(out.size(), 2000u) << "the whole first screen";
+    } else {
+      EXPECT_GT(out.size(), 80u * 20 * 3) << "every shade cell";
+    }
   }
 
-  // A bold foreground on 8 colours, then back: only the reset can take bold away.
-  TTerminalWriter eight(Xterm(8));
-  TScreenBuffer plain(4, 1);
-  out.clear();
-  eight.Flush(plain, 0, 0, TCursorShape::Hidden, out);
-  plain.At(0, 0) = {'B', 0x0E};
-  plain.At(1, 0) = {'n', 0x07};
-  out.clear();
-  eight.Flush(plain, 0, 0, TCursorShape::Hidden, out);
-  EXPECT_EQ(out, "\r\x1b[1;33mB\x1b(B\x1b[0;37;40mn") << testing::PrintToString(out);
-
-  // Leaving: normal attributes and a visible cursor, whatever was shown.
-  out.clear();
-  w.Reset(out);
-  EXPECT_EQ(out, "\x1b(B\x1b[m\x1b[?12l\x1b[?25h");
-}
-
-TEST(TerminalWriter, LastColumnAndBottomRightCell) {
-  TScreenBuffer s(6, 3);
-  for (auto& c : s.Cells) c = {'.', 0x07};
-  struct Case {
-    const char* Name;
-    bool WrapPending;
-    bool Rmam;
-    std::string Want;
-  };
-  const Case cases[] = {
-      // The cursor waits on the last column: only CR (or cup) is safe from there.
-      {"pending wrap", true, true, "\x1b[1;6HR\r\nS\n....T"},
-      {"wraps at once: bottom right written with the margin off", false, true,
-       "\x1b[1;6HR\x1b[2;1HS\n....\x1b[?7lT\x1b[?7h"},
-      {"wraps at once and no way to stop it: bottom right left alone", false, false,
-       "\x1b[2AR\x1b[2;1HS"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.Name);
-    TTermCaps caps = Xterm();
-    caps.WrapPending = c.WrapPending;
-    if (!c.Rmam) caps.Rmam = caps.Smam = "";
-    TTerminalWriter w(caps);
-    std::string out;
-    w.Flush(s, 0, 0, TCursorShape::Hidden, out);
-    EXPECT_EQ(Count(out, "\x1b[?7l"), c.Rmam && !c.WrapPending ? 1 : 0);
-    EXPECT_EQ(Count(out, "."), c.Rmam || c.WrapPending ? 18 : 17) << testing::PrintToString(out);
-    TScreenBuffer next = s;
-    next.At(5, 0) = {'R', 0x07};
-    next.At(0, 1) = {'S', 0x07};
-    next.At(5, 2) = {'T', 0x07};
-    out.clear();
-    // Cursor hidden: it may stay wherever drawing left it.
-    w.Flush(next, 0, 0, TCursorShape::Hidden, out);
-    EXPECT_EQ(out, c.Want) << testing::PrintToString(out);
+  // Nothing to ask where terminfo has no repeat, nothing repeats beyond ASCII, or it is known.
+  TTermCaps caps = xterm.Caps;
+  caps.RepeatsAny = true;
+  for (const TTermCaps& none :
+       {FromDatabase("screen-256color", true), FromDatabase("xterm-256color", false), caps}) {
+    Session term({"", none, KindOf(none, false)}, 80, 25);
+    EXPECT_EQ(term.Writer.RepeatQuery(), "");
   }
-}
-
-TEST(TerminalWriter, WholeScreenAgainAfterInvalidate) {
-  TTerminalWriter w(Xterm());
-  TScreenBuffer s = Window();
-  std::string first, out;
-  w.Flush(s, 3, 5, TCursorShape::Underline, first);
-  w.Invalidate();
-  w.Flush(s, 3, 5, TCursorShape::Underline, out);
-  EXPECT_EQ(out + "\x1b[?12l\x1b[?25h", first)
-      << "cleared and drawn as the first time; the cursor shape is still known";
-  out.clear();
-  w.Flush(s, 3, 5, TCursorShape::Underline, out);
-  EXPECT_EQ(out, "") << "then only changes again";
-
-  TScreenBuffer bigger(22, 7);
-  out.clear();
-  w.Flush(bigger, 0, 0, TCursorShape::Hidden, out);
-  EXPECT_TRUE(out.starts_with("\x1b[H\x1b[2J")) << "a new size is a new screen";
-  EXPECT_EQ(Count(out, " "), 22 * 7);
-}
-
-TEST(TerminalWriter, RepeatsLongRunsWhenTheTerminalCan) {
-  TTermCaps caps = Xterm();
-  caps.Rep = "%p1%c\x1b[%p2%{1}%-%db";
-  caps.Utf8 = true;
-  // The writer shows a character in UTF-8 only when the locale knows its width.
-  std::string locale = setlocale(LC_CTYPE, nullptr);
-  ASSERT_NE(setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
-  TTerminalWriter w(caps);
-  setlocale(LC_CTYPE, locale.c_str());
-  ASSERT_EQ(w.Glyph(0xB0), "\u2591");
-  TScreenBuffer s(30, 2);
-  for (auto& c : s.Cells) c = {' ', 0x1F};
-  std::string out;
-  w.Flush(s, 0, 0, TCursorShape::Hidden, out);
-  for (int x = 0; x < 30; ++x) s.At(x, 1) = {'=', 0x1F};
-  s.At(0, 1).Char = 'x';
-  s.At(1, 1).Char = 'y';
-  out.clear();
-  w.Flush(s, 0, 0, TCursorShape::Hidden, out);
-  // The run stops short of the last column, which is written as it is.
-  EXPECT_EQ(out, "\rxy=\x1b[26b=") << testing::PrintToString(out);
-
-  // Not a character beyond ASCII: some terminals that claim to repeat cannot.
-  for (int x = 0; x < 30; ++x) s.At(x, 0) = {0xB0, 0x1F};
-  out.clear();
-  w.Flush(s, 0, 0, TCursorShape::Hidden, out);
-  EXPECT_EQ(out.find('b'), std::string::npos) << testing::PrintToString(out);
-}
-
-TEST(TerminalWriter, DirectColourTerminalKeepsToTheSixteenColours) {
-  TTermCaps caps = Xterm(1 << 24);
-  caps.Setaf =
-      "\x1b[%?%p1%{8}%<%t3%p1%d%e%p1%{16}%<%t9%p1%{8}%-%d%e38:2::%p1%{65536}%/%d:%p1%{256}%/"
-      "%{255}%&%d:%p1%{255}%&%d%;m";
-  TTerminalWriter w(caps);
-  TScreenBuffer s(1, 1);
-  s.At(0, 0) = {'Y', 0x1E};  // yellow on blue
-  std::string out;
-  w.Flush(s, 0, 0, TCursorShape::Hidden, out);
-  EXPECT_NE(out.find("\x1b[0;93;44mY"), std::string::npos) << testing::PrintToString(out);
-}
-
-TEST(TerminalWriter, MonochromeAttributes) {
-  TTerminalWriter w(Xterm(0));
-  TScreenBuffer s(8, 1);
-  s.At(0, 0) = {'R', 0x70};  // light background: reverse
-  s.At(1, 0) = {'U', 0x01};  // blue on black: underline
-  s.At(2, 0) = {'H', 0x00};  // invisible: a blank
-  s.At(3, 0) = {'B', 0x0F};  // bright: bold
-  std::string out;
-  w.Flush(s, 0, 0, TCursorShape::Hidden, out);
-  EXPECT_EQ(out,
-            "\x1b[H\x1b[2J\x1b(B\x1b[0;7mR\x1b(B\x1b[0;4mU\x1b(B\x1b[m \x1b[1mB\x1b(B\x1b[m"
-            "    \x1b[?25l")
-      << testing::PrintToString(out);
-}
-
-TEST(TerminalWriter, DimForTheDisabledWithoutColours) {
-  TTermCaps caps = Xterm(0);
-  caps.Colors = NoColorShades;
-  caps.Dim = "\x1b[2m";
-  TTerminalWriter w(caps);
-  TScreenBuffer s(3, 1);
-  s.At(0, 0) = {'D', 0x79};  // a disabled button: dim
-  s.At(1, 0) = {'N', 0x70};  // the paper: dim ends
-  s.At(2, 0) = {'D', 0x79};
-  std::string out;
-  w.Flush(s, 0, 0, TCursorShape::Hidden, out);
-  EXPECT_EQ(out, "\x1b[H\x1b[2J\x1b(B\x1b[0;2mD\x1b(B\x1b[mN\x1b[2mD\x1b[?25l")
-      << testing::PrintToString(out);
 }
 
 }  // namespace

@@ -261,9 +261,12 @@ TKeyDecoder::Result TKeyDecoder::ParseCsi(std::string_view b, bool final, TRawIn
       return done(NamedCode(Named::Home, 0, mods));
     case 'F':
       return done(NamedCode(Named::End, 0, mods));
+    case 'R':
+      // A cursor position report answering us late; F3 comes as CSI 1;m R.
+      if (Param(p, 0, 1) != 1) return {Status::Skip, used};
+      [[fallthrough]];
     case 'P':
     case 'Q':
-    case 'R':
     case 'S':
       return done(NamedCode(Named::F1, fin - 'P', mods));
     case 'Z':

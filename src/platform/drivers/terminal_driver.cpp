@@ -395,6 +395,7 @@ bool TTerminalDriver::Open() {
   Live = this;
   Active = true;
   TakeTerminal();
+  AskRepeat();
   return true;
 }
 
@@ -472,6 +473,30 @@ void TTerminalDriver::Resume() {
   TakeTerminal();
   HandleResize();  // the size may have changed meanwhile; everything is sent again anyway
   QueueResize();
+}
+
+void TTerminalDriver::AskRepeat() {
+  Out = Writer->RepeatQuery();
+  if (Out.empty()) return;
+  Send();
+  // A local terminal answers in a millisecond; one that never does costs this once. Keys
+  // typed meanwhile are kept.
+  const uint64_t end = NowMs() + 250;
+  std::string got;
+  while (!Writer->TakeRepeatAnswer(got)) {
+    const uint64_t now = NowMs();
+    if (now >= end) break;
+    struct pollfd fd = {STDIN_FILENO, POLLIN, 0};
+    int n = poll(&fd, 1, static_cast<int>(end - now));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    char buf[256];
+    ssize_t r = read(STDIN_FILENO, buf, sizeof buf);
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) break;
+    got.append(buf, static_cast<size_t>(r));
+  }
+  if (!got.empty()) Decoder.Feed(got, NowMs());
 }
 
 void TTerminalDriver::Send() {

@@ -40,6 +40,8 @@ class TTerminalDriver : public TDriver {
 
  private:
   void LoadTerminfoKeys();
+  // Asks the terminal what terminfo cannot say (see TTerminalWriter::RepeatQuery).
+  void AskRepeat();
   bool WantsMouse() const;
   void ReadSignals();
   void ReadTerminal();

@@ -3,9 +3,12 @@
 #include <curses.h>
 #include <term.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cwchar>
+#include <map>
+#include <tuple>
 
 #include "platform/drivers/terminal_glyphs.h"
 
@@ -82,6 +85,7 @@ TTermCaps TTermCaps::FromTerminfo(int colors, bool utf8) {
   c.Utf8 = utf8;
   c.AutoMargin = tigetflag(const_cast<char*>("am")) > 0;
   c.WrapPending = tigetflag(const_cast<char*>("xenl")) > 0;
+  c.Bce = tigetflag(const_cast<char*>("bce")) > 0;
   c.Cup = Str("cup");
   c.Cuf = Str("cuf");
   c.Cub = Str("cub");
@@ -107,8 +111,11 @@ TTermCaps TTermCaps::FromTerminfo(int colors, bool utf8) {
   c.Cnorm = Str("cnorm");
   c.Cvvis = Str("cvvis");
   c.Rep = Str("rep");
+  c.Ech = Str("ech");
+  c.El = Str("el");
   c.Rmam = Str("rmam");
   c.Smam = Str("smam");
+  c.U7 = Str("u7");
   return c;
 }
 
@@ -129,9 +136,56 @@ TTerminalWriter::TTerminalWriter(TTermCaps caps) : Caps(std::move(caps)) {
     BlankAttr[a] = s.Blank;
     s.Blank = false;
     Styles[a] = s;
+    // Erased cells show the background alone: the current one with bce, else the default.
+    EraseAttr[a] = !s.Reverse && !s.Underline && (Caps.Bce || s.Bg < 0);
+  }
+  // Numbers for what a cell looks like, so that comparing looks compares no strings.
+  std::map<std::tuple<int16_t, int16_t, bool, bool, bool>, uint8_t> styles;
+  std::map<std::string, uint8_t> glyphs;
+  for (int i = 0; i < 256; ++i) {
+    const TTermStyle& st = Styles[i];
+    StyleId[i] =
+        styles.try_emplace({st.Fg, st.Bg, st.Bold, st.Reverse, st.Underline}, i).first->second;
+    GlyphId[i] = glyphs.try_emplace(Glyphs[i], i).first->second;
   }
   // Only the form "the character, then a sequence of the count" can repeat a UTF-8 character.
   if (Caps.Rep.starts_with("%p1%c")) RepPrefix = Caps.Rep.substr(5);
+}
+
+std::string TTerminalWriter::RepeatQuery() {
+  const std::string& g = Glyphs[0xB0];  // the desktop's shade, the longest run there is
+  if (Caps.RepeatsAny || RepPrefix.empty() || g.size() < 2 || Caps.U7 != "\x1b[6n" ||
+      Caps.Cup.empty()) {
+    return {};
+  }
+  // Three cells from the start of the second row: the cursor ends on column 4 (1-based) only
+  // where the character was repeated and is one column wide.
+  std::string q = Format(Caps.Cup, 1, 0) + g + RepeatString(3) + Caps.U7 + Caps.Cr + Caps.El;
+  CurX = CurY = -1;
+  PendingWrap = false;
+  return q;
+}
+
+bool TTerminalWriter::TakeRepeatAnswer(std::string& input) {
+  // The report: ESC [ row ; column R.
+  for (size_t at = input.find("\x1b["); at != std::string::npos; at = input.find("\x1b[", at + 1)) {
+    size_t i = at + 2;
+    int n[2] = {0, 0};
+    for (int k = 0; k < 2; ++k) {
+      const size_t from = i;
+      while (i < input.size() && input[i] >= '0' && input[i] <= '9' && i - from < 5) {
+        n[k] = n[k] * 10 + (input[i++] - '0');
+      }
+      if (i == from || i >= input.size() || input[i] != (k == 0 ? ';' : 'R')) break;
+      if (k == 1) {
+        input.erase(at, i + 1 - at);
+        Caps.RepeatsAny = n[0] == 2 && n[1] == 4;
+        return true;
+      }
+      ++i;
+    }
+  }
+  return false;
 }
 
 void TTerminalWriter::Invalidate() {
@@ -141,6 +195,20 @@ void TTerminalWriter::Invalidate() {
   CurX = CurY = -1;
   PendingWrap = false;
   Current.Known = false;
+}
+
+bool TTerminalWriter::Fits(const TCell& c) const {
+  if (!Current.Known) return false;
+  const TTermStyle& want = Styles[c.Attr];
+  const TTermStyle& cur = Current.Style;
+  if (want == cur) return true;
+  // A blank shows only its background: any foreground and boldness will do.
+  return (BlankAttr[c.Attr] || GlyphId[c.Char] == GlyphId[' ']) && want.Bg == cur.Bg &&
+         !want.Reverse && !cur.Reverse && !want.Underline && !cur.Underline;
+}
+
+bool TTerminalWriter::Erases(const TCell& c) const {
+  return EraseAttr[c.Attr] && (BlankAttr[c.Attr] || GlyphId[c.Char] == GlyphId[' ']);
 }
 
 void TTerminalWriter::Reset(std::string& out) {
@@ -221,7 +289,7 @@ size_t TTerminalWriter::RewriteCost(int y, int from, int to) const {
   size_t n = 0;
   for (int x = from; x < to; ++x) {
     const TCell& c = Shown[static_cast<size_t>(y) * Width + x];
-    if (!(Styles[c.Attr] == Current.Style)) return Never;
+    if (!Fits(c)) return Never;
     n += BlankAttr[c.Attr] ? 1 : Glyphs[c.Char].size();
   }
   return n;
@@ -303,10 +371,19 @@ bool TTerminalWriter::WriteCell(const TCell& c, int x, int y, std::string& out) 
   const bool last = x == Width - 1;
   const bool bottomRight = last && y == Height - 1;
   const bool scrolls = bottomRight && Caps.AutoMargin && !Caps.WrapPending;
-  // Writing there would scroll the whole screen: only with the auto margin off, else never.
-  if (scrolls && (Caps.Rmam.empty() || Caps.Smam.empty())) return false;
+  // Writing there would scroll the whole screen: only with the auto margin off, or by erasing
+  // a blank, else never.
+  if (scrolls && (Caps.Rmam.empty() || Caps.Smam.empty())) {
+    // What shows there stays unknown: no later frame may take it for shown.
+    CornerStale = !Erases(c) || (Caps.El.empty() && Caps.Ech.empty());
+    if (CornerStale) return false;
+    MoveTo(x, y, out);
+    if (!Fits(c)) SetStyle(Styles[c.Attr], out);
+    out += Caps.El.empty() ? EraseString(1) : Caps.El;
+    return true;
+  }
   MoveTo(x, y, out);
-  SetStyle(Styles[c.Attr], out);
+  if (!Fits(c)) SetStyle(Styles[c.Attr], out);
   const std::string& g = BlankAttr[c.Attr] ? Glyphs[' '] : Glyphs[c.Char];
   if (scrolls) {
     out += Caps.Rmam;
@@ -328,11 +405,12 @@ bool TTerminalWriter::WriteCell(const TCell& c, int x, int y, std::string& out) 
 
 void TTerminalWriter::SetVisibility(int level, std::string& out) {
   if (level == Visibility) return;
-  const std::string& s = level == 0 ? Caps.Civis : level == 2 ? Caps.Cvvis : Caps.Cnorm;
-  if (level == 2 && s.empty()) {
-    out += Caps.Cnorm;
+  if (level == 0) {
+    out += Caps.Civis;
   } else {
-    out += s;
+    // cvvis need not show a hidden cursor (screen's only makes it "very"): cnorm first then.
+    if (level == 1 || Caps.Cvvis.empty() || Visibility != 1) out += Caps.Cnorm;
+    if (level == 2) out += Caps.Cvvis;
   }
   Visibility = level;
 }
@@ -349,52 +427,137 @@ void TTerminalWriter::PlaceCursor(int x, int y, TCursorShape shape, std::string&
   SetVisibility(shape == TCursorShape::Block ? 2 : 1, out);
 }
 
+bool TTerminalWriter::ClearScreen(const TScreenBuffer& screen, std::string& out) {
+  if (Caps.Clear.empty()) return false;
+  // Cleared with the background of the commonest blank, those blanks need not be sent.
+  std::array<int, 256> blanks{};
+  for (const TCell& c : screen.Cells) {
+    if (Erases(c)) ++blanks[c.Attr];
+  }
+  int best = 0;
+  for (int a = 1; a < 256; ++a) {
+    if (blanks[a] > blanks[best]) best = a;
+  }
+  const bool known = blanks[best] >= 16;
+  if (known && !Fits(TCell{' ', static_cast<uint8_t>(best)})) SetStyle(Styles[best], out);
+  out += Caps.Clear;
+  SgrEnd = std::string::npos;
+  CurX = CurY = 0;
+  PendingWrap = false;
+  if (known) Shown.assign(screen.Cells.size(), TCell{' ', static_cast<uint8_t>(best)});
+  return known;
+}
+
+const std::string& TTerminalWriter::RepeatString(int n) {
+  if (RepStrings.size() <= static_cast<size_t>(n)) RepStrings.resize(static_cast<size_t>(n) + 1);
+  std::string& s = RepStrings[static_cast<size_t>(n)];
+  if (s.empty()) s = Format(RepPrefix, 0, n);
+  return s;
+}
+
+const std::string& TTerminalWriter::EraseString(int n) {
+  if (EchStrings.size() <= static_cast<size_t>(n)) EchStrings.resize(static_cast<size_t>(n) + 1);
+  std::string& s = EchStrings[static_cast<size_t>(n)];
+  if (s.empty()) s = Format(Caps.Ech, n);
+  return s;
+}
+
+int TTerminalWriter::SendRun(const TScreenBuffer& screen, int x, int y, bool fresh,
+                             std::string& out) {
+  const size_t row = static_cast<size_t>(y) * Width;
+  const TCell& c = screen.Cells[row + x];
+  const std::string& g = BlankAttr[c.Attr] ? Glyphs[' '] : Glyphs[c.Char];
+  const bool erases = Erases(c) && (!Caps.Ech.empty() || !Caps.El.empty());
+  // Only ASCII unless the terminal was seen to repeat more: some repeat nothing else.
+  const bool repeats = !RepPrefix.empty() && (g.size() == 1 || Caps.RepeatsAny);
+  int full = 1;  // the same cell from x on; [x, x + run) needs sending
+  if (erases || repeats) {
+    while (x + full < Width && screen.Cells[row + x + full] == c) ++full;
+  }
+  int run = full;
+  if (!fresh) {
+    while (run > 1 && Shown[row + x + run - 1] == c) --run;
+  }
+  enum { Write, Repeat, Erase, EraseLine } how = Write;
+  size_t best = g.size() * static_cast<size_t>(run);
+  if (run > 1 && erases) {
+    if (x + full == Width && !Caps.El.empty() && Caps.El.size() < best) {
+      best = Caps.El.size();
+      how = EraseLine;
+    }
+    if (!Caps.Ech.empty() && how == Write) {
+      // The cursor stays: getting past the erased cells again costs a move.
+      size_t cost = EraseString(run).size() +
+                    (x + run < Width ? Moves(Caps.Cuf1, Caps.Cuf, run, nullptr) : 0);
+      if (cost < best) {
+        best = cost;
+        how = Erase;
+      }
+    }
+  }
+  // The run may end on the last column where that leaves the cursor as writing it would;
+  // never where it would wrap at once.
+  int reps = std::min(run, Caps.AutoMargin && !Caps.WrapPending ? Width - 1 - x : run);
+  if (repeats && reps > 2 &&
+      g.size() + RepeatString(reps).size() + g.size() * (run - reps) < best) {
+    how = Repeat;
+  }
+  switch (how) {
+    case Write:
+      if (WriteCell(c, x, y, out)) Shown[row + x] = c;
+      return 1;
+    case Repeat:
+      WriteCell(c, x, y, out);
+      out += RepeatString(reps);
+      for (int i = 0; i < reps; ++i) Shown[row + x + i] = c;
+      if (x + reps < Width) {
+        CurX = x + reps;
+      } else if (Caps.AutoMargin) {
+        CurX = Width - 1;
+        PendingWrap = true;
+      } else {
+        CurX = CurY = -1;  // stayed or not: terminals differ
+      }
+      return reps;
+    case Erase:
+    case EraseLine:
+      MoveTo(x, y, out);
+      if (!Fits(c)) SetStyle(Styles[c.Attr], out);
+      out += how == Erase ? EraseString(run) : Caps.El;
+      if (how == EraseLine) run = full;
+      for (int i = 0; i < run; ++i) Shown[row + x + i] = c;
+      return run;
+  }
+  return 1;
+}
+
 void TTerminalWriter::Flush(const TScreenBuffer& screen, int cx, int cy, TCursorShape shape,
                             std::string& out) {
   SgrEnd = std::string::npos;
-  const bool fresh = !Known || screen.Width != Width || screen.Height != Height;
+  bool fresh = !Known || screen.Width != Width || screen.Height != Height;
   if (fresh) {
     Known = true;
     Width = screen.Width;
     Height = screen.Height;
-    // Start from a clear screen; every cell is sent.
+    // Start from a clear screen: cells it does not leave as they should be are all sent.
     Shown.assign(screen.Cells.size(), TCell{});
-    out += Caps.Clear;
-    CurX = CurY = Caps.Clear.empty() ? -1 : 0;
+    CornerStale = false;
+    CurX = CurY = -1;
     PendingWrap = false;
+    fresh = !ClearScreen(screen, out);
   }
   for (int y = 0; y < Height; ++y) {
     const size_t row = static_cast<size_t>(y) * Width;
-    for (int x = 0; x < Width; ++x) {
+    for (int x = 0; x < Width;) {
       const TCell& c = screen.Cells[row + x];
       TCell& s = Shown[row + x];
-      if (!fresh && c == s) continue;
-      if (!fresh && Styles[c.Attr] == Styles[s.Attr] &&
-          (BlankAttr[c.Attr] ? BlankAttr[s.Attr]
-                             : !BlankAttr[s.Attr] && Glyphs[c.Char] == Glyphs[s.Char])) {
-        s = c;  // looks the same on this terminal
+      const bool stale = CornerStale && y == Height - 1 && x == Width - 1;
+      if (!fresh && !stale && (c == s || Look(c) == Look(s))) {
+        s = c;  // the same, or looks the same on this terminal
+        ++x;
         continue;
       }
-      // A run of the same cell: the character once, then the terminal repeats it.
-      // Only ASCII: some terminals repeat nothing else.
-      const std::string& g = BlankAttr[c.Attr] ? Glyphs[' '] : Glyphs[c.Char];
-      int run = 1;
-      if (!RepPrefix.empty() && g.size() == 1) {
-        while (x + run < Width - 1 && screen.Cells[row + x + run] == c) ++run;
-        if (!fresh) {
-          while (run > 1 && Shown[row + x + run - 1] == c) --run;
-        }
-      }
-      std::string rep = run > 2 ? Format(RepPrefix, 0, run) : std::string();
-      if (!rep.empty() && rep.size() < g.size() * static_cast<size_t>(run - 1)) {
-        WriteCell(c, x, y, out);
-        out += rep;
-        CurX = x + run;
-        for (int i = 0; i < run; ++i) Shown[row + x + i] = c;
-        x += run - 1;
-        continue;
-      }
-      if (WriteCell(c, x, y, out)) s = c;
+      x += SendRun(screen, x, y, fresh, out);
     }
   }
   PlaceCursor(cx, cy, shape, out);

@@ -18,13 +18,17 @@ struct TTermCaps {
   bool Utf8 = false;                    // UTF-8 glyphs; else the ASCII look-alikes
   bool AutoMargin = false;              // am: writing the last column moves to the next row
   bool WrapPending = false;             // xenl: ...only when the next character comes
+  bool Bce = false;                     // bce: erasing paints the current background
+  bool RepeatsAny = false;              // rep repeats characters beyond ASCII too (asked)
   std::string Cup, Cuf, Cub, Cuu, Cud;  // parameterised moves
   std::string Cuf1, Cub1, Cuu1, Cud1, Cr, Home, Clear;
   std::string Sgr0, Bold, Rev, Smul, Dim;
   std::string Setaf, Setab;  // parameterised
   std::string Civis, Cnorm, Cvvis;
   std::string Rep;         // parameterised: character %p1, count %p2
+  std::string Ech, El;     // erase characters (parameterised), erase to the end of the line
   std::string Rmam, Smam;  // auto margin off and on again, for the bottom right cell
+  std::string U7;          // asks for a cursor position report
 
   // The strings of the terminal set up with setupterm().
   static TTermCaps FromTerminfo(int colors, bool utf8);
@@ -45,6 +49,14 @@ class TTerminalWriter {
   // Attributes to normal and the cursor visible, as when we leave.
   void Reset(std::string& out);
 
+  // terminfo cannot say whether rep repeats characters beyond ASCII, and some terminals
+  // repeat only ASCII (tmux 3.3, older xterms), so the terminal is asked. RepeatQuery() is
+  // the question, drawn on the second row before the first flush clears it; "" when there is
+  // nothing to ask. TakeRepeatAnswer() takes the answer out of what the terminal sent (false
+  // while it is not there).
+  std::string RepeatQuery();
+  bool TakeRepeatAnswer(std::string& input);
+
   // What a CP437 code shows as, for tests.
   const std::string& Glyph(uint8_t c) const { return Glyphs[c]; }
 
@@ -60,6 +72,23 @@ class TTerminalWriter {
   void AppendSgrPart(std::string_view s, std::string& out);
   // False when the cell cannot be written without scrolling the screen.
   bool WriteCell(const TCell& c, int x, int y, std::string& out);
+  // Sends the cell at (x, y) and the same cells after it where one repeat or erase does them
+  // for fewer bytes; returns how many cells are done.
+  int SendRun(const TScreenBuffer& screen, int x, int y, bool fresh, std::string& out);
+  // Clears the screen; true when the cells it leaves are known (Shown holds them).
+  bool ClearScreen(const TScreenBuffer& screen, std::string& out);
+  // The current attributes show this cell as it is (for a blank: the same background).
+  bool Fits(const TCell& c) const;
+  // An erase shows this cell as it is.
+  bool Erases(const TCell& c) const;
+  // Equal for cells that look the same on this terminal.
+  uint16_t Look(const TCell& c) const {
+    return static_cast<uint16_t>(StyleId[c.Attr] << 8 |
+                                 (BlankAttr[c.Attr] ? GlyphId[' '] : GlyphId[c.Char]));
+  }
+  // The repeat that makes n of the character just written, and the erase of n cells; cached.
+  const std::string& RepeatString(int n);
+  const std::string& EraseString(int n);
   void SetVisibility(int level, std::string& out);
   size_t Moves(std::string_view one, std::string_view many, int n, std::string* out) const;
   // Bytes that rewrite the shown cells [from, to) of row y as they are, when that needs no
@@ -70,9 +99,13 @@ class TTerminalWriter {
   std::array<std::string, 256> Glyphs;     // CP437 code -> bytes
   std::array<TTermStyle, 256> Styles;      // attribute byte -> style (Blank cleared)
   std::array<bool, 256> BlankAttr{};       // attribute shows nothing but a blank
+  std::array<bool, 256> EraseAttr{};       // an erase shows its blank
+  std::array<uint8_t, 256> StyleId{};      // attribute -> the first with the same style
+  std::array<uint8_t, 256> GlyphId{};      // CP437 code -> the first with the same bytes
   std::array<std::string, 256> FgStrings;  // colour -> setaf, filled on use
   std::array<std::string, 256> BgStrings;
   std::string RepPrefix;  // Rep after its leading %p1%c, when it has that form
+  std::vector<std::string> RepStrings, EchStrings;  // by count
 
   bool Known = false;  // Shown is what the terminal shows
   std::vector<TCell> Shown;
@@ -81,6 +114,7 @@ class TTerminalWriter {
   int CurX = -1;  // the terminal's cursor; -1: not known
   int CurY = -1;
   bool PendingWrap = false;  // at the last column, the next character would wrap
+  bool CornerStale = false;  // the bottom right cell could not be written: Shown is not it
   TStyleState Current;
   size_t SgrEnd = std::string::npos;  // out ends with a mergeable SGR that ends here
   int Visibility = -1;                // 0 hidden, 1 normal, 2 very visible; -1 not known
