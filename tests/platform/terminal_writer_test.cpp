@@ -215,7 +215,12 @@ std::vector<Scenario> Scenarios() {
          42, 12}}},
       {"a row",
        {{[](TScreenBuffer& s) { Text(s, 0, 3, std::string(80, 'r'), 0x4E); }},
-        {[](TScreenBuffer& s) { Text(s, 0, 3, "short text", 0x07); }}}},
+        {[](TScreenBuffer& s) { Text(s, 0, 3, "short text", 0x07); }},
+        // Disabled items: dim where there are no colours.
+        {[](TScreenBuffer& s) {
+          Text(s, 0, 4, "disabled", 0x78);
+          Text(s, 10, 4, "menu", 0x28);
+        }}}},
       {"last column",
        {{[](TScreenBuffer& s) {
           for (int y = 1; y < 5; ++y) s.At(79, y) = {'L', 0x1F};
