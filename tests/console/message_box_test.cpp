@@ -84,6 +84,13 @@ TEST(AskYesNo, Endings) {
     EXPECT_EQ(AskYesNo(" Do you want to save\r this definition ?", "SAVE ?"), c.answer);
     EXPECT_TRUE(h.driver.ScriptDone());
   }
+  // With the focus on No at the start, Enter keeps a No; Y still answers Yes.
+  HeadlessKit h;
+  h.driver.Then(
+      [&] { EXPECT_EQ(h.driver.CharAt(no.x - 4, no.y - 1), 0xC9) << "No framed as the default"; });
+  h.driver.Key(kbEnter).Type("y");
+  EXPECT_FALSE(AskYesNo(" Do you want to save\r this definition ?", "SAVE ?", true));
+  EXPECT_TRUE(AskYesNo(" Do you want to save\r this definition ?", "SAVE ?", true));
 }
 
 TEST(FramedButtonLooks, FramesFollowTheDefaultRoleAndThePress) {
