@@ -35,7 +35,7 @@ CheckReportView::CheckReportView(const TRect& bounds, TScrollBar* h, TScrollBar*
 void CheckReportView::SetLines(std::vector<std::string> lines) {
   lines_ = std::move(lines);
   int widest = 0;
-  for (const auto& l : lines_) widest = std::max(widest, int(l.size()));
+  for (const auto& l : lines_) widest = std::max(widest, int(l.size()) + 1);
   SetLimit(widest, int(lines_.size()));
   DrawView();
 }
@@ -47,7 +47,8 @@ void CheckReportView::Draw() {
     b.MoveChar(0, ' ', color, Size.x);
     const size_t row = size_t(Delta.y + y);
     if (row < lines_.size() && size_t(Delta.x) < lines_[row].size())
-      b.MoveStr(0, std::string_view(lines_[row]).substr(size_t(Delta.x), size_t(Size.x)), color);
+      // One blank before the text, as the help window keeps it off its frame.
+      b.MoveStr(1, std::string_view(lines_[row]).substr(size_t(Delta.x)), color);
     WriteLine(0, y, Size.x, 1, b);
   }
 }
