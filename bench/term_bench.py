@@ -9,6 +9,9 @@ TERM=xterm-256color, C.UTF-8), in one interleaved run, and prints medians and ra
   redraw after a resize                  top level              vs  --yesno
   Esc answered                           open menu, Esc         vs  --yesno, Esc
   file-open dialog on 2,000 / 16,380     Edit existing ID       vs  --fselect
+    / 100,000 files: the whole process's CPU (wait4) to start, open it and quit, less the
+    harness's own floor (/bin/true in the same run); End shows the last name
+  Create DLOAD on 100,000 files          the toggle list after the directory prompt
   CPU while waiting 5 s for a key        top level              vs  --yesno
   peak resident memory (VmHWM)           start; toggle list     vs  --msgbox; --checklist
 
@@ -46,7 +49,8 @@ LIST_ITEMS = 500      # dialog and whiptail checklist entries
 CATALOGUE_FILES = 600  # files in the directory zemadm's toggle list is built from (512 shown)
 TYPED = "abcdefghijklmnopqrst"
 IDLE_S = 5.0
-FILE_OPEN_COUNTS = (2000, 16380)
+FILE_OPEN_COUNTS = (2000, 16380, 100000)
+BIG_CATALOGUE_FILES = 100000
 
 
 def set_size(fd, cols, rows):
@@ -229,7 +233,28 @@ class Session:
         self.tracker.cols, self.tracker.rows = cols, rows
         set_size(self.fd, cols, rows)  # the kernel sends SIGWINCH to the foreground group
 
+    def wait_exit(self, timeout=5.0):
+        """CPU of the whole process (user + sys, from wait4) once it has ended by itself;
+        None when it did not end in time (then it is ended as any other)."""
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            # Drain what it still writes, so that it never blocks on a full terminal.
+            r, _, _ = select.select([self.fd], [], [], 0.01)
+            if r:
+                try:
+                    os.read(self.fd, 65536)
+                except OSError:
+                    pass
+            pid, _, usage = os.wait4(self.pid, os.WNOHANG)
+            if pid:
+                self.pid = None
+                return usage.ru_utime + usage.ru_stime
+        return None
+
     def close(self):
+        if self.pid is None:
+            os.close(self.fd)
+            return
         try:
             os.kill(self.pid, signal.SIGTERM)
         except ProcessLookupError:
@@ -294,6 +319,11 @@ def run_scenario(sc):
         rss = s.peak_rss_kib()
         if rss is not None:
             result["peak_rss_mib"] = rss / 1024
+        if "quit" in sc:
+            for token in sc["quit"]:
+                s.send(token)
+                time.sleep(0.02)
+            result["total_cpu_ms"] = ms(s.wait_exit())
         return result
     finally:
         s.close()
@@ -312,7 +342,7 @@ def median_ms(values):
     return statistics.median(values) * 1000 if values else None
 
 
-def scenarios(zemadm_dir, catalogue_spec, id_dirs):
+def scenarios(zemadm_dir, catalogue_spec, id_dirs, big_spec=None):
     zemadm = {"argv": [os.path.join(zemadm_dir, "zemadm")], "cwd": zemadm_dir}
     # zemadm: dismiss the start message, open Create, choose Create DLOAD, name it.
     to_name = ["enter", "alt-c", "down", "enter"]
@@ -353,13 +383,22 @@ def scenarios(zemadm_dir, catalogue_spec, id_dirs):
             "whiptail": {"argv": ["whiptail", "--yesno", text, "8", "50"], "keys": ["esc"]},
         },
         # The file-open dialog of Edit existing ID on a USERIDS directory of n files, from
-        # Enter to its last byte, beside dialog --fselect's first screen (its start included).
+        # Enter to its last byte, beside dialog --fselect's first screen (its start included);
+        # then both quit, for the whole process's CPU. /bin/true started the same way is the
+        # harness's own floor, taken off both.
         **{"files%d" % n: {
             "zemadm": {"argv": [os.path.join(d, "zemadm")], "cwd": d,
-                       "setup": ["enter", "alt-e"], "keys": ["enter"]},
+                       "setup": ["enter", "alt-e"], "keys": ["enter"],
+                       "quit": ["esc", "esc", "alt-x"]},
             "dialog": {"argv": ["dialog", "--fselect", os.path.join(d, "USERIDS") + "/",
-                                "20", "70"]},
+                                "20", "70"], "quit": ["esc"]},
+            "floor": {"argv": ["/bin/true"], "quit": []},
         } for n, d in id_dirs.items()},
+        # Create DLOAD on a directory of 100,000 files: the toggle list after the directory
+        # prompt (only the 512 files it offers are looked at closely).
+        **({"catalogue100000": {
+            "zemadm": dict(zemadm, setup=to_directory + ["t:" + big_spec], keys=["enter"]),
+        }} if big_spec else {}),
         "idle": {
             "zemadm": dict(zemadm, setup=["enter"], idle_s=IDLE_S),
             "dialog": {"argv": ["dialog", "--yesno", text, "8", "50"], "idle_s": IDLE_S},
@@ -391,6 +430,17 @@ MEASURES = [
      {"zemadm": "key_last_ms", "dialog": "first_frame_ms"}, "ms", "under 50 ms"),
     ("CPU for it", "files16380",
      {"zemadm": "key_cpu_ms", "dialog": "first_frame_cpu_ms"}, "ms", "under 50 ms"),
+    ("file-open dialog, 100,000 files", "files100000",
+     {"zemadm": "key_last_ms", "dialog": "first_frame_ms"}, "ms", "every name listed"),
+    ("start, open, quit: CPU less the floor, 2,000 files", "files2000", "net_cpu_ms", "ms",
+     "at most 0.3x dialog"),
+    ("start, open, quit: CPU less the floor, 16,380 files", "files16380", "net_cpu_ms", "ms",
+     "at most 0.3x dialog"),
+    ("start, open, quit: CPU less the floor, 100,000 files", "files100000", "net_cpu_ms", "ms",
+     "at most 150 ms"),
+    ("peak memory, 100,000 files", "files100000", "peak_rss_mib", "MiB", "at most 16 MiB"),
+    ("Create DLOAD, 100,000 files: CPU to the toggle list", "catalogue100000", "key_cpu_ms",
+     "ms", "at most 50 ms"),
     ("CPU while waiting 5 s for a key", "idle", "idle_cpu_ms", "ms", "0"),
     ("peak memory, start", "start", "peak_rss_mib", "MiB", "no more than dialog"),
     ("peak memory, 500-entry list", "list", "peak_rss_mib", "MiB", "no more than dialog"),
@@ -398,11 +448,12 @@ MEASURES = [
 PROGRAMS = ["zemadm", "dialog", "whiptail"]
 
 
-def make_catalogue_directory(top):
-    d = os.path.join(top, "cat")
+def make_catalogue_directory(top, name="cat", count=CATALOGUE_FILES):
+    d = os.path.join(top, name)
     os.mkdir(d)
-    for i in range(CATALOGUE_FILES):
-        with open(os.path.join(d, "F%04d.DAT" % i), "wb") as f:
+    for i in range(count):
+        with open(os.path.join(d, "F%06d.DAT" % i if count > 9999 else "F%04d.DAT" % i),
+                  "wb") as f:
             f.write(b"x" * (i % 97))
     return d
 
@@ -466,9 +517,14 @@ def main():
         catalogue = make_catalogue_directory(top)
         id_dirs = {n: make_id_directory(top, zemadm_dir, n) for n in FILE_OPEN_COUNTS
                    if not wanted or "files%d" % n in wanted}
-        table = scenarios(zemadm_dir, os.path.join(catalogue, "*.*"), id_dirs)
+        big = None
+        if "zemadm" in programs and (not wanted or "catalogue100000" in wanted):
+            big = make_catalogue_directory(top, "big", BIG_CATALOGUE_FILES)
+        table = scenarios(zemadm_dir, os.path.join(catalogue, "*.*"), id_dirs,
+                          big and os.path.join(big, "*.*"))
         wanted = wanted or list(table)
-        jobs = [(name, p) for name in wanted for p in programs if p in table[name]]
+        # The floor runs beside every program it is taken off.
+        jobs = [(name, p) for name in wanted for p in programs + ["floor"] if p in table[name]]
         runs = {job: [] for job in jobs}
         rng = random.Random(args.seed)
         for r in range(args.runs):
@@ -487,6 +543,12 @@ def main():
                                                     if res.get(k) is not None])
                               for k in keys if any(res.get(k) is not None for res in results)}
 
+    # The whole process's CPU, less the floor of the same scenario.
+    for (name, p), m in medians.items():
+        floor = medians.get((name, "floor"), {}).get("total_cpu_ms")
+        if p != "floor" and floor is not None and m.get("total_cpu_ms") is not None:
+            m["net_cpu_ms"] = max(0.0, m["total_cpu_ms"] - floor)
+
     peers = [p for p in programs if p != "zemadm"]
     header = ["measure"] + programs + ["zemadm / %s" % p for p in peers
                                        if "zemadm" in programs] + ["goal"]
@@ -502,9 +564,13 @@ def main():
             row += [ratio(values["zemadm"], values[p]) for p in peers]
         row.append(goal)
         print("| " + " | ".join(row) + " |")
+    floors = [m["total_cpu_ms"] for (n, p), m in medians.items()
+              if p == "floor" and "total_cpu_ms" in m]
     print("\n%d interleaved runs, medians; 80x25, TERM=xterm-256color, C.UTF-8; %d-item "
-          "checklists, zemadm's toggle list on %d files (512 shown)."
-          % (args.runs, LIST_ITEMS, CATALOGUE_FILES))
+          "checklists, zemadm's toggle list on %d files (512 shown)%s."
+          % (args.runs, LIST_ITEMS, CATALOGUE_FILES,
+             "; the floor (/bin/true started the same way) %.1f ms CPU" % statistics.median(floors)
+             if floors else ""))
     if args.json:
         with open(args.json, "w") as f:
             json.dump({"runs": {"%s/%s" % k: v for k, v in runs.items()},
