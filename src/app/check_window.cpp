@@ -102,8 +102,8 @@ void CheckWindow::Show() {
                     Thousands(check_.FilesTotal()) + " files  (Esc stops)");
   } else if (stopped_) {
     lines.push_back("Stopped after " + Thousands(check_.FilesDone()) + " of " +
-                    Thousands(check_.FilesTotal()) + " files: " +
-                    Thousands(check_.Problems().size()) + " problems so far");
+                    Thousands(check_.FilesTotal()) +
+                    " files: " + Thousands(check_.Problems().size()) + " problems so far");
   } else {
     lines.push_back(check_.Summary());
   }

@@ -71,12 +71,9 @@ void SetHelpFile(const std::string& name) {
   // First the current directory, then the program's own; a directory never counts. Kept as
   // the host path of the very file found: the Edit-ID wizard changes the current directory,
   // and a twin of the program's directory must not answer for it.
-  dos::DosPath program = dos::ProgramHostPath();
-  std::vector<std::string> dir = program.HostNames();
-  if (!dir.empty()) dir.pop_back();
   helpFileName = dos::DosPath();
   for (const dos::DosPath& candidate :
-       {dos::CurrentDirPath().Join(name), dos::DosPath::OfHost('C', dir, true).Join(name)}) {
+       {dos::CurrentDirPath().Join(name), dos::ProgramHostPath().Parent().Join(name)}) {
     int err = 0;
     auto r = dos::ResolveDosPath(candidate, false, &err);
     if (r && r->Exists && !r->IsDirectory) {

@@ -18,10 +18,7 @@ std::string HomeDirOf(const std::string& programPath) {
 }
 
 dos::DosPath HomeDirOf(const dos::DosPath& programPath) {
-  if (!programPath.IsHost()) return HomeDirOf(programPath.Text());
-  std::vector<std::string> names = programPath.HostNames();
-  if (!names.empty()) names.pop_back();
-  return dos::DosPath::OfHost(programPath.HostDrive(), std::move(names), true);
+  return programPath.IsHost() ? programPath.Parent() : HomeDirOf(programPath.Text());
 }
 
 std::string StartText() {

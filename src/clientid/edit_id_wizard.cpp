@@ -40,28 +40,6 @@ void ShowCancelled() {
   ShowMessage(" ID edit canceled ", " Cancel ");
 }
 
-// The name of a path as shown, less its directory.
-std::string ShownName(const dos::DosPath& path) {
-  const std::string& text = path.Text();
-  return text.substr(text.find_last_of("\\:") + 1);
-}
-
-// The directory a host path lies in.
-dos::DosPath ParentOf(const dos::DosPath& path) {
-  std::vector<std::string> names = path.HostNames();
-  if (!names.empty()) names.pop_back();
-  return dos::DosPath::OfHost(path.HostDrive(), std::move(names), true);
-}
-
-// Where SAVE writes: back into the very file read when it lies in USERIDS (the twin of
-// another case is never taken for it), else USERIDS\<Id>.ID.
-dos::DosPath SaveTarget(const IdFileReport& read, const std::string& id) {
-  if (read.Opened.IsHost() &&
-      dos::StampOf(ParentOf(read.Opened)).SameFile(dos::StampOf(HomePath("USERIDS"))))
-    return read.Opened;
-  return IdFilePath(id);
-}
-
 // "A.ID: SAVE drops\r5 entries past the 25th\rand 2 other lines.\rEdit anyway?"
 bool EditDespiteDrops(const std::string& fileName, const IdFileReport& report) {
   std::vector<std::string> parts = DropParts(report);
@@ -127,7 +105,7 @@ void EditIdWizard() {
   if (IdFileName.Text().back() == '\\') return;  // OK without a file: a directory, nothing to edit
 
   // The ID comes from the file's name; a name no ID can have is never written into a file.
-  const std::string fileName = ShownName(IdFileName);
+  const std::string fileName = IdFileName.ShownName();
   d.Id = IdFromFileName(IdFileName.Text());
   if (!IsValidId(d.Id)) {
     return ShowMessage(
@@ -182,7 +160,7 @@ void EditIdWizard() {
     return ShowCancelled();
 
   if (AskYesNo(" Do you want to save\r this definition ?", "SAVE ?")) {
-    const dos::DosPath target = SaveTarget(read, d.Id);
+    const dos::DosPath target = SaveTargetIn("USERIDS", read.Opened, IdFilePath(d.Id));
     SaveAsking(target, &read.Stamp, &read.Opened,
                [&](const dos::FileStamp& seen) { WriteIdFileTo(target, &seen); });
   }

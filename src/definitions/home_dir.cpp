@@ -6,6 +6,7 @@
 
 #include "dos/host.h"
 #include "dos/run_error.h"
+#include "dos/text_file.h"
 
 dos::DosPath HomeDir;
 
@@ -32,4 +33,11 @@ void CheckDefinitionFolder(const std::string& folder) {
   if (!r || !r->IsDirectory) throw dos::RunError(r ? 3 : (err == 2 ? 3 : err), path.Text());
   if (dos::CurrentHost().Access(r->Native.c_str(), W_OK | X_OK) != 0)
     throw dos::RunError(dos::DosCodeFromErrno(errno, dos::IoStep::OpenFile), path.Text());
+}
+
+dos::DosPath SaveTargetIn(const std::string& folder, const dos::DosPath& read,
+                          const dos::DosPath& elsewhere) {
+  if (read.IsHost() && dos::StampOf(read.Parent()).SameFile(dos::StampOf(HomePath(folder))))
+    return read;
+  return elsewhere;
 }

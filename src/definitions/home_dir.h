@@ -19,3 +19,8 @@ dos::DosPath HomePath(const std::string& typed);
 // dos::RunError (3 when it is missing, 5 when it takes no new file) before a wizard asks
 // anything.
 void CheckDefinitionFolder(const std::string& folder);
+
+// Where a wizard saves a file it read: back into that very file when it lies in HomeDir's
+// `folder` (a twin of another case never answers for it), else `elsewhere`.
+dos::DosPath SaveTargetIn(const std::string& folder, const dos::DosPath& read,
+                          const dos::DosPath& elsewhere);

@@ -6,8 +6,7 @@ bool SaveAsking(const dos::DosPath& target, const dos::FileStamp* readStamp,
                 const dos::DosPath* readPath,
                 const std::function<void(const dos::FileStamp& seen)>& save) {
   const bool savesRead = readPath && *readPath == target;
-  const std::string& text = target.Text();
-  const std::string name = text.substr(text.find_last_of("\\:") + 1);
+  const std::string name = target.ShownName();
   for (;;) {
     const dos::FileStamp now = dos::StampOf(target);
     switch (dos::QuestionBeforeSaving(now, readStamp, savesRead)) {

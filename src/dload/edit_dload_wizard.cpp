@@ -20,17 +20,6 @@ void ShowCancelled() {
   ShowMessage(" DLOAD edit canceled ", "");
 }
 
-std::string ShownName(const dos::DosPath& path) {
-  const std::string& text = path.Text();
-  return text.substr(text.find_last_of("\\:") + 1);
-}
-
-dos::DosPath ParentOf(const dos::DosPath& path) {
-  std::vector<std::string> names = path.HostNames();
-  if (!names.empty()) names.pop_back();
-  return dos::DosPath::OfHost(path.HostDrive(), std::move(names), true);
-}
-
 // "A.TXT, B.TXT, C.TXT, ..." : the first few of a kind.
 std::string FirstFew(const std::vector<std::string>& names) {
   std::string text;
@@ -99,11 +88,7 @@ void RunSteps(const DloadFileContents& read) {
   AskFilesAndKeys(keys);
   AskClientSide(read.Definition.SourceDirectory, read.Definition.DestinationDirectory,
                 !read.Definition.CreateDirectory);
-  // Back into the very file read when it lies in DLOADS, else DLOADS\<name>.DLD.
-  const bool inDloads =
-      read.Opened.IsHost() &&
-      dos::StampOf(ParentOf(read.Opened)).SameFile(dos::StampOf(HomePath("DLOADS")));
-  AskSaveDload(inDloads ? read.Opened : DloadFilePath(Download.DloadName), &read.Stamp,
+  AskSaveDload(SaveTargetIn("DLOADS", read.Opened, DloadFilePath(Download.DloadName)), &read.Stamp,
                &read.Opened);
 }
 
@@ -121,7 +106,7 @@ void EditDloadWizard() {
   if (chosen.empty()) return ShowCancelled();
   if (chosen.Text().back() == '\\') return;  // OK without a file: nothing to edit
 
-  const std::string fileName = ShownName(chosen);
+  const std::string fileName = chosen.ShownName();
   Download = DownloadDefinition{};
   Download.DloadName = fileName.size() > 4 ? fileName.substr(0, fileName.size() - 4) : "";
   if (!IsValidDefinitionName(Download.DloadName)) {

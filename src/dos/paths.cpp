@@ -155,6 +155,16 @@ DosPath DosPath::Join(std::string_view typed) const {
   return p;
 }
 
+std::string DosPath::ShownName() const {
+  return text_.substr(text_.find_last_of("\\:") + 1);
+}
+
+DosPath DosPath::Parent() const {
+  std::vector<std::string> names = host_;
+  if (!names.empty()) names.pop_back();
+  return OfHost(drive_, std::move(names), true);
+}
+
 DosPath HostPathOf(const ResolvedPath& r) {
   return DosPath::OfHost(r.Drive, r.NativeComponents, r.IsDirectory);
 }

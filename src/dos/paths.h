@@ -48,6 +48,10 @@ class DosPath {
   char HostDrive() const { return drive_; }
   const std::vector<std::string>& HostNames() const { return host_; }
   const std::string& Typed() const { return typed_; }
+  // The last name as shown ("A.ID" of "C:\\ADMIN\\USERIDS\\A.ID").
+  std::string ShownName() const;
+  // The directory a host path without typed names lies in.
+  DosPath Parent() const;
   // The same entry by the same way: host part and typed part alike.
   bool operator==(const DosPath& o) const {
     return drive_ == o.drive_ && host_ == o.host_ && typed_ == o.typed_;
