@@ -99,9 +99,14 @@ bool ParseFileLine(const std::string& line, ListedFile& f) {
   const std::string& time = w[w.size() - 1];
   const std::string& date = w[w.size() - 2];
   const std::string& size = w[w.size() - 3];
+  const size_t colon = time.find(':');
   if (!AllDigits(size) || size.size() > 18 || date.size() != 8 || date[2] != '-' ||
-      date[5] != '-' || time.find(':') == std::string::npos)
+      date[5] != '-' || !AllDigits(date.substr(0, 2) + date.substr(3, 2) + date.substr(6)) ||
+      colon == std::string::npos || colon < 1 || colon > 2 || time.size() != colon + 3 ||
+      !AllDigits(time.substr(0, colon) + time.substr(colon + 1)))
     return false;
+  // A DOS name: up to 8 characters, an extension of up to 3.
+  if (w[0].size() > 8 || (w.size() == 5 && w[1].size() > 3)) return false;
   std::string name = w[0];
   UpperCaseInPlace(name);
   if (w.size() == 5) {

@@ -1,0 +1,126 @@
+// Reads arbitrary bytes as a DLOAD file. What reads must write back through the console's
+// writer and read again as the same definition and files, and a second write must give the
+// same bytes.
+#include <stdlib.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "definitions/catalogue.h"
+#include "definitions/dload_file.h"
+#include "definitions/home_dir.h"
+#include "dos/host.h"
+#include "dos/paths.h"
+
+namespace {
+
+std::string g_native;
+
+class NoSyncHost : public dos::Host {
+ public:
+  int Fsync(int) override { return 0; }
+};
+
+void Check(bool ok, const char* what) {
+  if (!ok) {
+    fprintf(stderr, "invariant broken: %s\n", what);
+    abort();
+  }
+}
+
+void Init() {
+  std::filesystem::path base = std::filesystem::is_directory("/dev/shm")
+                                   ? std::filesystem::path("/dev/shm")
+                                   : std::filesystem::temp_directory_path();
+  std::string tmpl = (base / "zemfuzz-XXXXXX").string();
+  Check(mkdtemp(tmpl.data()) != nullptr, "mkdtemp");
+  g_native = tmpl;
+  std::atexit([] {
+    std::error_code ec;
+    std::filesystem::remove_all(g_native, ec);
+  });
+  std::filesystem::create_directory(g_native + "/DLOADS");
+  SetHomeDir(dos::NativeHostPath(g_native, true));
+  static NoSyncHost host;
+  static dos::ScopedHost scoped(host);
+}
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The catalogue line of a listed file, as the catalogue would have built it.
+std::string LineOf(const ListedFile& f) {
+  std::string name = f.Name, ext;
+  size_t dot = name.find('.');
+  if (dot != std::string::npos) {
+    ext = name.substr(dot + 1);
+    name.resize(dot);
+  }
+  const size_t sp1 = f.Details.find(' '), sp2 = f.Details.rfind(' ');
+  std::string size = f.Details.substr(0, sp1);
+  std::string date = f.Details.substr(sp1 + 1, sp2 - sp1 - 1);
+  std::string time = f.Details.substr(sp2 + 1);
+  auto pad = [](std::string s, size_t w, bool right) {
+    if (s.size() < w) s.insert(right ? 0 : s.size(), w - s.size(), ' ');
+    return s;
+  };
+  return pad(name, 9, false) + pad(ext, 3, false) + pad(size, 9, true) + "  " + date + "  " +
+         pad(time, 5, true);
+}
+
+bool Same(const DloadFileContents& a, const DloadFileContents& b) {
+  if (a.Files.size() != b.Files.size()) return false;
+  for (size_t i = 0; i < a.Files.size(); ++i) {
+    const ListedFile &x = a.Files[i], &y = b.Files[i];
+    if (x.Name != y.Name || x.Details != y.Details || x.Size != y.Size || x.Key != y.Key)
+      return false;
+  }
+  const DownloadDefinition &d = a.Definition, &e = b.Definition;
+  return d.DirectorySpec == e.DirectorySpec && d.SourceDirectory == e.SourceDirectory &&
+         d.DestinationDirectory == e.DestinationDirectory && d.CreateDirectory == e.CreateDirectory;
+}
+
+void Write(const DloadFileContents& c) {
+  EmptyCatalogue();
+  Download = c.Definition;
+  Download.DloadName = "FUZZ";
+  for (const ListedFile& f : c.Files) {
+    if (Catalogue.Count == MaxCatalogueEntries) break;
+    auto e = std::make_unique<CatalogueEntry>();
+    e->Line = LineOf(f);
+    e->Mark = f.Key ? SelectionMark : ' ';
+    Catalogue.Entries[Catalogue.Count++] = std::move(e);
+  }
+  WriteDloadFile();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const bool ready = (Init(), true);
+  (void)ready;
+  {
+    std::ofstream out(g_native + "/IN.DLD", std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
+  }
+  DloadFileContents first;
+  if (!ReadDloadFile(HomePath("IN.DLD"), first).empty()) return 0;
+  if (first.Files.size() > MaxCatalogueEntries) first.Files.resize(MaxCatalogueEntries);
+  Write(first);
+  const std::string written = Slurp(g_native + "/DLOADS/FUZZ.DLD");
+  DloadFileContents second;
+  Check(ReadDloadFile(HomePath("DLOADS\\FUZZ.DLD"), second).empty(), "the writer's file reads");
+  Check(Same(first, second), "a round trip changed the DLOAD");
+  int64_t sum = 0;
+  for (const ListedFile& f : second.Files) sum += f.Size;
+  Check(second.RequiredSpace == sum && second.FileCount == int64_t(second.Files.size()),
+        "the writer's total does not add up");
+  Write(second);
+  Check(Slurp(g_native + "/DLOADS/FUZZ.DLD") == written, "second write differs");
+  return 0;
+}
