@@ -3,7 +3,8 @@
 #   format   every tracked .cpp and .h is as clang-format leaves it
 #   build    gcc, Release, warnings as errors: unit, screen and end-to-end tests
 #   asan     gcc, Debug, AddressSanitizer and UndefinedBehaviorSanitizer: the same but end-to-end
-#   fuzz     clang, optimised, both sanitizers, warnings as errors: each fuzz target for 10 s
+#   clang    clang, optimised, both sanitizers, warnings as errors: the tests but end-to-end,
+#            and each fuzz target for 10 s with coverage in every library
 #   tidy     clang-tidy over the sources, with the clang build's compile database
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -23,9 +24,9 @@ step "asan: gcc Debug, AddressSanitizer and UndefinedBehaviorSanitizer"
 scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DZEM_SANITIZE=ON -DZEM_WERROR=ON
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 ctest --no-tests=error --output-on-failure -j"$jobs" -LE e2e)
 
-step "fuzz: clang Release, sanitizers, coverage in every library"
+step "clang: Release, AddressSanitizer and UndefinedBehaviorSanitizer, fuzz targets"
 scripts/build-fuzz.sh
-(cd build-fuzz && ctest --no-tests=error --output-on-failure -j"$jobs" -L fuzz)
+(cd build-fuzz && ctest --no-tests=error --output-on-failure -j"$jobs" -LE e2e)
 
 step "tidy: clang-tidy $(clang-tidy --version | grep -o '[0-9][0-9.]*' | head -1)"
 # Headers are checked through the sources that include them (.clang-tidy's HeaderFilterRegex).
