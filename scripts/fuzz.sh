@@ -15,13 +15,15 @@ if ((${#targets[@]} == 0)); then
 fi
 findings=build-fuzz/findings
 
-# Keeps the corpus minimal: the fewest inputs that reach every edge the old corpus and the new
-# findings reach (hit counts aside), under the names the old inputs had.
+# Keeps the corpus minimal: the fewest old inputs that reach every edge the old corpus reaches
+# (hit counts aside), then the new findings that reach more, under the names the old inputs had.
+# Old inputs go first so that a run changes only what it adds.
 merge() {
   local bin=build-fuzz/tests/fuzz/$1 corpus=tests/fuzz/corpus/$1
   local work=build-fuzz/tests/fuzz/${1}_corpus min f sum
   min=$(mktemp -d)
-  "$bin" -merge=1 -use_counters=0 -rss_limit_mb=2048 "$min" "$corpus" "$work" 2>/dev/null
+  "$bin" -merge=1 -use_counters=0 -rss_limit_mb=2048 "$min" "$corpus" 2>/dev/null
+  "$bin" -merge=1 -use_counters=0 -rss_limit_mb=2048 "$min" "$work" 2>/dev/null
   for f in "$corpus"/*; do
     sum=$(sha1sum "$f" | cut -d' ' -f1)
     if [ -e "$min/$sum" ] && [ "$sum" != "$(basename "$f")" ]; then
