@@ -1,17 +1,40 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, lays out the program directory and runs every test:
-# the normal build, the sanitizer build and the fuzz targets (bounded in time).
+# Installs what is missing and runs every check; the first that fails stops the run:
+#   layers   the folders include one another one way only
+#   format   every tracked .cpp and .h is as clang-format leaves it
+#   build    gcc, Release, warnings as errors: unit, screen and end-to-end tests
+#   asan     gcc, Debug, AddressSanitizer and UndefinedBehaviorSanitizer: the same but end-to-end
+#   clang    clang, optimised, both sanitizers, warnings as errors: the tests but end-to-end,
+#            and each fuzz target for 10 s with coverage in every library
+#   tidy     clang-tidy over the sources, with the clang build's compile database
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
 jobs=$(nproc)
-# The folders link one way; an include against it fails here.
+step() { printf '\n== %s\n' "$*"; }
+
+step "layers: the folders link one way; an include against it fails here"
 scripts/check_layers.py
+
+step "format: clang-format $(clang-format --version | grep -o '[0-9][0-9.]*' | head -1)"
+git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
+
+step "build: gcc Release"
 # Tests on, whatever an earlier scripts/run.sh left in the cache.
-scripts/build.sh build -DZEM_TESTS=ON
+scripts/build.sh build -DCMAKE_BUILD_TYPE=Release -DZEM_TESTS=ON -DZEM_WERROR=ON
 (cd build && ctest --no-tests=error --output-on-failure -j"$jobs")
-scripts/build.sh build-asan -DZEM_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+
+step "asan: gcc Debug, AddressSanitizer and UndefinedBehaviorSanitizer"
+scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DZEM_SANITIZE=ON -DZEM_WERROR=ON
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 ctest --no-tests=error --output-on-failure -j"$jobs" -LE e2e)
-CC=clang CXX=clang++ scripts/build.sh build-fuzz -DZEM_SANITIZE=ON -DZEM_FUZZ=ON -DZEM_TESTS=OFF \
-  -DCMAKE_BUILD_TYPE=Debug
-(cd build-fuzz && ctest --no-tests=error --output-on-failure -L fuzz)
+
+step "clang: Release, AddressSanitizer and UndefinedBehaviorSanitizer, fuzz targets"
+scripts/build-fuzz.sh
+(cd build-fuzz && ctest --no-tests=error --output-on-failure -j"$jobs" -LE e2e)
+
+step "tidy: clang-tidy $(clang-tidy --version | grep -o '[0-9][0-9.]*' | head -1)"
+# Headers are checked through the sources that include them (.clang-tidy's HeaderFilterRegex).
+git ls-files -z 'src/*.cpp' 'tools/*.cpp' 'tests/fuzz/*.cpp' |
+  xargs -0 -P"$jobs" -n4 clang-tidy -p build-fuzz --quiet --use-color=false 2> >(
+    grep -v -E '^[0-9]+ warnings? generated\.$' >&2)
+step "all passed"

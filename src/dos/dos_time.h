@@ -8,7 +8,7 @@
 namespace dos {
 
 struct DateTime {
-  uint16_t Year, Month, Day, Hour, Min, Sec;
+  uint16_t Year = 0, Month = 0, Day = 0, Hour = 0, Min = 0, Sec = 0;
 };
 
 void UnpackTime(int32_t packed, DateTime& dt);  // Sec comes back even

@@ -19,7 +19,7 @@ namespace dos {
 namespace {
 
 constexpr char kCtrlZ = 26;
-constexpr size_t kBufferSize = 64 * 1024;
+constexpr size_t kBufferSize = size_t{64} * 1024;
 
 }  // namespace
 

@@ -225,19 +225,19 @@ bool TProgram::Translate(const TRawInput& in, TEvent& event) {
         event.What = evMouseDown;
         event.Mouse.Buttons = b;
         event.Mouse.Double = !lastDownDouble_ && b == lastDownButtons_ && where == lastDownWhere_ &&
-                             now - lastDownTime_ <= static_cast<uint64_t>(DoubleDelay * TickMs);
+                             now - lastDownTime_ <= static_cast<uint64_t>(DoubleDelay) * TickMs;
         lastDownDouble_ = event.Mouse.Double;
         lastDownTime_ = now;
         lastDownButtons_ = b;
         lastDownWhere_ = where;
-        nextAuto_ = now + RepeatDelay * TickMs;
+        nextAuto_ = now + static_cast<uint64_t>(RepeatDelay) * TickMs;
       } else if (buttons_ != 0 && b == 0) {
         event.What = evMouseUp;
         event.Mouse.Buttons = buttons_;
       } else if (moved) {
         event.What = evMouseMove;
         event.Mouse.Buttons = b;
-        nextAuto_ = now + RepeatDelay * TickMs;
+        nextAuto_ = now + static_cast<uint64_t>(RepeatDelay) * TickMs;
       }
       buttons_ = b;
       where_ = where;
@@ -293,9 +293,10 @@ void TProgram::HandleEvent(TEvent& event) {
   if (event.What == evKeyDown) {
     char c = GetAltChar(event.KeyDown.KeyCode);
     if (c >= '1' && c <= '9' && DeskTop) {
-      if (Message(DeskTop, evBroadcast, cmSelectWindowNum,
-                  reinterpret_cast<void*>(static_cast<intptr_t>(c - '0'))))
-        ClearEvent(event);
+      // The window number rides in the message's pointer; it is only compared, never followed.
+      // NOLINTNEXTLINE(performance-no-int-to-ptr)
+      void* number = reinterpret_cast<void*>(static_cast<intptr_t>(c - '0'));
+      if (Message(DeskTop, evBroadcast, cmSelectWindowNum, number)) ClearEvent(event);
     }
   }
   TGroup::HandleEvent(event);

@@ -235,6 +235,8 @@ void TWindow::HandleEvent(TEvent& event) {
       ClearEvent(event);
     }
   } else if (event.What == evBroadcast && event.Message.Command == cmSelectWindowNum &&
+             // The number rides in the pointer, as TProgram sends it; never followed.
+             // NOLINTNEXTLINE(performance-no-int-to-ptr)
              event.Message.InfoPtr == reinterpret_cast<void*>(static_cast<intptr_t>(Number)) &&
              (Options & ofSelectable)) {
     Select();

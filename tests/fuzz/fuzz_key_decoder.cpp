@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   while (i < size) {
     uint8_t lead = data[i++];
     size_t len = std::min<size_t>(lead & 0x0F, size - i);
-    now += (lead >> 4) * 3;  // 0-45 ms: either side of the Esc timeout
+    now += static_cast<uint64_t>(lead >> 4) * 3;  // 0-45 ms: either side of the Esc timeout
     decoder.Feed(std::string_view(reinterpret_cast<const char*>(data + i), len), now);
     i += len;
     fed += len;

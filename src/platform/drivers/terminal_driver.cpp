@@ -282,6 +282,7 @@ void AtExit() {
 // A terminfo string, or empty when the terminal lacks it.
 std::string_view Cap(const char* name) {
   char* s = tigetstr(const_cast<char*>(name));
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): terminfo's own mark for "not a string"
   if (s == nullptr || s == reinterpret_cast<char*>(-1)) return {};
   return s;
 }
@@ -553,7 +554,7 @@ int TTerminalDriver::Rows() const {
 }
 
 uint64_t TTerminalDriver::NowMs() const {
-  struct timespec ts;
+  timespec ts{};
   clock_gettime(CLOCK_MONOTONIC, &ts);
   return static_cast<uint64_t>(ts.tv_sec) * 1000 + static_cast<uint64_t>(ts.tv_nsec) / 1000000;
 }

@@ -36,6 +36,7 @@ std::string WithoutDelays(std::string_view s) {
 
 std::string Str(const char* name) {
   char* s = tigetstr(const_cast<char*>(name));
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): terminfo's own mark for "not a string"
   if (s == nullptr || s == reinterpret_cast<char*>(-1)) return {};
   return WithoutDelays(s);
 }

@@ -149,20 +149,26 @@ class Cursor {
     pos_ += static_cast<int64_t>(n);
     return true;
   }
-  uint64_t Unsigned(int width) {
-    uint8_t b[4] = {};
-    Bytes(b, static_cast<size_t>(width));
+  // Little-endian integers of a width fixed at compile time, so the buffer provably holds it.
+  template <size_t W>
+  uint64_t Unsigned() {
+    static_assert(W >= 1 && W <= 4);
+    uint8_t b[W] = {};
+    Bytes(b, W);
     uint64_t v = 0;
-    for (int i = width - 1; i >= 0; --i) v = (v << 8) | b[i];
+    for (size_t i = W; i-- > 0;) v = (v << 8) | b[i];
     return v;
   }
-  int64_t Signed(int width) {
-    const uint64_t v = Unsigned(width);
-    const uint64_t sign = uint64_t{1} << (8 * width - 1);
+  template <size_t W>
+  int64_t Signed() {
+    const uint64_t v = Unsigned<W>();
+    const uint64_t sign = uint64_t{1} << (8 * W - 1);
     return static_cast<int64_t>(v ^ sign) - static_cast<int64_t>(sign);
   }
-  uint8_t U8() { return static_cast<uint8_t>(Unsigned(1)); }
-  uint16_t U16() { return static_cast<uint16_t>(Unsigned(2)); }
+  // Form B's "int": 2 bytes or 4, as the file was written.
+  int64_t Int(int w) { return w == 4 ? Signed<4>() : Signed<2>(); }
+  uint8_t U8() { return static_cast<uint8_t>(Unsigned<1>()); }
+  uint16_t U16() { return static_cast<uint16_t>(Unsigned<2>()); }
   std::string Text(size_t n) {
     if (!ok_ || static_cast<uint64_t>(left()) < n) {
       ok_ = false;
@@ -211,9 +217,9 @@ THelpFile::THelpFile(std::unique_ptr<TStream> stream) : stream_(std::move(stream
   const int64_t size = stream_->GetSize();
   if (size < kHeaderSize) return;
   Cursor c(*stream_, 0);
-  const auto sig = static_cast<uint32_t>(c.Unsigned(4));
-  c.Unsigned(4);  // length minus 8: not relied upon
-  const auto indexPos = static_cast<int64_t>(c.Unsigned(4));
+  const auto sig = static_cast<uint32_t>(c.Unsigned<4>());
+  c.Unsigned<4>();  // length minus 8: not relied upon
+  const auto indexPos = static_cast<int64_t>(c.Unsigned<4>());
   if (!c.ok() || sig != kSignature || indexPos < kHeaderSize || indexPos >= size) return;
 
   Cursor peek(*stream_, indexPos);
@@ -266,7 +272,7 @@ bool THelpFile::ReadIndexA(int64_t at) {
   std::vector<uint16_t> contexts(capacity);
   for (auto& ctx : contexts) ctx = c.U16();
   for (uint16_t i = 0; i < capacity; ++i) {
-    const auto pos = static_cast<int32_t>(c.Signed(4));
+    const auto pos = static_cast<int32_t>(c.Signed<4>());
     if (i >= used) continue;
     if (i > 0 && contexts[i] <= contexts[i - 1]) return false;  // must ascend
     if (pos >= 0) index_.Add(contexts[i], pos);
@@ -285,7 +291,7 @@ bool THelpFile::ReadIndexDirect(int64_t at, bool formB) {
   const uint16_t size = c.U16();
   if (!c.ok() || c.left() < static_cast<int64_t>(size) * 4) return false;
   for (uint32_t ctx = 0; ctx < size; ++ctx) {
-    const auto pos = static_cast<int32_t>(c.Signed(4));
+    const auto pos = static_cast<int32_t>(c.Signed<4>());
     if (pos >= 0) index_.Add(static_cast<uint16_t>(ctx), pos);
   }
   if (formB && c.U8() != ']') return false;
@@ -297,7 +303,7 @@ std::unique_ptr<THelpTopic> THelpFile::ReadTopicA(int64_t position) {
   Cursor c(*stream_, position);
   if (c.U16() != kTopicType) return nullptr;
   auto topic = std::make_unique<THelpTopic>();
-  const int64_t n = c.Signed(2);
+  const int64_t n = c.Signed<2>();
   if (n < 0) return nullptr;
   for (int64_t i = 0; i < n && c.ok(); ++i) {
     const uint16_t size = c.U16();
@@ -305,12 +311,12 @@ std::unique_ptr<THelpTopic> THelpFile::ReadTopicA(int64_t position) {
     std::string text = c.Text(size);
     if (c.ok()) topic->AddParagraph(std::move(text), wrap);
   }
-  const int64_t r = c.Signed(2);
+  const int64_t r = c.Signed<2>();
   if (!c.ok() || r < 0 || c.left() < r * 5) return nullptr;
   for (int64_t i = 0; i < r; ++i) {
     TCrossRef ref;
     ref.ref = c.U16();
-    ref.offset = static_cast<int>(c.Signed(2));
+    ref.offset = static_cast<int>(c.Signed<2>());
     ref.length = c.U8();
     topic->AddCrossRef(ref);
   }
@@ -322,21 +328,21 @@ std::unique_ptr<THelpTopic> THelpFile::ReadTopicB(int64_t position, int w) {
   Cursor c(*stream_, position);
   if (!c.ObjectStart("THelpTopic")) return nullptr;
   auto topic = std::make_unique<THelpTopic>();
-  const int64_t n = c.Signed(w);
+  const int64_t n = c.Int(w);
   if (!c.ok() || n < 0 || c.left() < n * (2 + w)) return nullptr;
   for (int64_t i = 0; i < n && c.ok(); ++i) {
     const uint16_t size = c.U16();
-    const bool wrap = c.Signed(w) != 0;
+    const bool wrap = c.Int(w) != 0;
     std::string text = c.Text(size);
     // Line ends are LF in this form; the layout works on CR.
     std::replace(text.begin(), text.end(), '\n', '\r');
     if (c.ok()) topic->AddParagraph(std::move(text), wrap);
   }
-  const int64_t r = c.Signed(w);
+  const int64_t r = c.Int(w);
   if (!c.ok() || r < 0 || c.left() < r * (2 * w + 1)) return nullptr;
   for (int64_t i = 0; i < r; ++i) {
-    const int64_t target = c.Signed(w);
-    const int64_t offset = c.Signed(w);
+    const int64_t target = c.Int(w);
+    const int64_t offset = c.Int(w);
     const uint8_t length = c.U8();
     if (target < -1 || target > 0xFFFF || offset < INT32_MIN || offset > INT32_MAX) return nullptr;
     topic->AddCrossRef({static_cast<uint16_t>(target), static_cast<int>(offset), length});

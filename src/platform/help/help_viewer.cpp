@@ -39,7 +39,8 @@ void THelpViewer::UpdateLimit() {
 void THelpViewer::ChangeBounds(const TRect& bounds) {
   // A new width lays the topic out anew; the selection stays in view.
   const int oldWidth = Size.x;
-  TView::ChangeBounds(bounds);
+  // Not TScroller's: it would first clamp the scroll position to the old layout's limit.
+  TView::ChangeBounds(bounds);  // NOLINT(bugprone-parent-virtual-call)
   UpdateLimit();
   if (Size.x != oldWidth) MakeSelectVisible();
   DrawView();
@@ -52,7 +53,7 @@ void THelpViewer::Draw() {
   const int width = std::max(Size.x, 1);
   struct Mark {
     TPoint loc;
-    uint8_t length;
+    uint8_t length = 0;
   };
   std::vector<Mark> marks(static_cast<size_t>(topic_->GetNumCrossRefs()));
   for (size_t i = 0; i < marks.size(); ++i) {
