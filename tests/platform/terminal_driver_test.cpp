@@ -503,6 +503,7 @@ TEST(TerminalDriver, QuitSignalsEndAProgramWaitingInARetriedCall) {
 #endif
 #endif
 
+#ifndef ZEM_SANITIZED
 volatile int Bottom = -1;  // never reached: the stack runs out first
 
 int Deeper(int n) {
@@ -511,6 +512,7 @@ int Deeper(int n) {
   if (n == Bottom) return 0;
   return Deeper(n + 1) + pad[0];
 }
+#endif
 
 TEST(TerminalDriver, StackOverflowGivesTheTerminalBack) {
 #ifdef ZEM_SANITIZED
