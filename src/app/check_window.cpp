@@ -45,7 +45,7 @@ void CheckReportView::Draw() {
   TDrawBuffer b(Size.x);
   for (int y = 0; y < Size.y; ++y) {
     b.MoveChar(0, ' ', color, Size.x);
-    const size_t row = size_t(Delta.y + y);
+    const size_t row = size_t(Delta.y) + size_t(y);
     if (row < lines_.size() && size_t(Delta.x) < lines_[row].size())
       // One blank before the text, as the help window keeps it off its frame.
       b.MoveStr(1, std::string_view(lines_[row]).substr(size_t(Delta.x)), color);
@@ -110,7 +110,7 @@ void CheckWindow::Show() {
   std::string file;
   for (const CheckProblem& p : check_.Problems()) {
     if (p.File != file) {
-      lines.push_back("");
+      lines.emplace_back();
       lines.push_back(p.File);
       file = p.File;
     }

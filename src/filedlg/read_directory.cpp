@@ -30,15 +30,15 @@ std::string DriveEntry(char letter) {
 DirectoryLists ReadDirectory(const std::string& mask) {
   using Name = std::pair<std::string, std::string>;  // shown, native
   std::vector<Name> dirs;
-  dirs.push_back({DriveEntry('A'), ""});
-  dirs.push_back({DriveEntry('B'), ""});
+  dirs.emplace_back(DriveEntry('A'), "");
+  dirs.emplace_back(DriveEntry('B'), "");
   const char saved = dos::CurrentDrive();
   (void)dos::IOResult();  // an error left pending elsewhere must not hide drive C
   for (char x = 'C'; x <= 'Z'; ++x) {
     // Making a drive current leaves every drive's own directory as it was, so switching
     // back to the saved drive restores the directory too, without naming it.
     dos::ChDir(std::string{x, ':'});
-    if (dos::IOResult() == 0) dirs.push_back({DriveEntry(x), ""});
+    if (dos::IOResult() == 0) dirs.emplace_back(DriveEntry(x), "");
   }
   dos::ChDir(std::string{saved, ':'});
   (void)dos::IOResult();
@@ -61,7 +61,7 @@ DirectoryLists ReadDirectory(const std::string& mask) {
     if (isFile[i]) {
       lists.FileList->Add(std::string(listing.Name(i)), std::string(listing.Native(i)));
     } else if ((listing.Attr(i) & dos::Directory) && listing.Native(i) != ".") {
-      dirs.push_back({std::string(listing.Name(i)), std::string(listing.Native(i))});
+      dirs.emplace_back(listing.Name(i), listing.Native(i));
     }
   }
   std::sort(dirs.begin(), dirs.end());
