@@ -284,6 +284,16 @@ void RequireFolder(const char* folder) {
   if (!r || !r->IsDirectory) throw dos::RunError(r ? 3 : (err == 2 ? 3 : err), path.Text());
 }
 
+// A host path as the shell names it; control characters in a name come out as "?", so that no
+// file name can send the terminal a sequence.
+std::string NativeShown(const dos::DosPath& path) {
+  int err = 0;
+  std::string native = dos::ResolvePath(path, true, &err).value_or(Utf8(path.Text()));
+  for (char& c : native)
+    if ((unsigned char)c < 32 || c == 127) c = '?';
+  return native;
+}
+
 std::string ShownIdFile(const std::string& id) {
   return "USERIDS\\" + id + ".ID";
 }
@@ -292,7 +302,7 @@ dos::DosPath ExistingIdFile(const std::string& id) {
   RequireFolder("USERIDS");
   const dos::DosPath path = IdFilePath(id);
   if (!dos::StampOf(path).Exists)
-    Refuse(EX_NOINPUT, "no ID " + Utf8(id) + ": " + Utf8(path.Text()) + " does not exist");
+    Refuse(EX_NOINPUT, "no ID " + Utf8(id) + ": " + NativeShown(path) + " does not exist");
   return path;
 }
 
@@ -488,7 +498,7 @@ int IdShow(const std::string& idText, bool json) {
       for (size_t i = 0; i < entries.size(); ++i) t.Row({i ? "" : label, Utf8(entries[i])});
     };
     t.Row({"ID", id});
-    t.Row({"File", Utf8(r.report.Opened.Text())});
+    t.Row({"File", NativeShown(r.report.Opened)});
     t.Row({"LOG", Utf8(d.Passwords[0])});
     list("Passwords", d.Passwords);
     t.Row({"Inventory", InventoryName(d)});
@@ -540,7 +550,7 @@ int IdCreate(const IdCreateOptions& o) {
 
 int IdSet(const IdSetOptions& o) {
   const std::string id = IdValue(o.Id);
-  // Every value is checked before the file is read, so a refusal never depends on the file.
+  // Every value given is checked before the file is read (the passwords right after).
   std::optional<std::string> log;
   if (o.Log) log = LogValue(*o.Log);
   std::vector<std::string> add, remove;
@@ -551,14 +561,15 @@ int IdSet(const IdSetOptions& o) {
   const std::vector<std::string> after = CommandValues("--after", o.After);
   CheckCount("--before", before.size());
   CheckCount("--after", after.size());
-  std::vector<std::string> passwords;
-  if (o.PasswordsFrom) passwords = ReadPasswords(*o.PasswordsFrom);
-
   const dos::DosPath path = ExistingIdFile(id);
   IdRead r = ReadId(id, path);
   if (r.report.Drops() && !o.Force)
     Refuse(EX_DATAERR, ShownIdFile(id) + ": a save would drop " + DropText(r.report) +
                            "; --force saves all the same");
+  // Read after the file: while a slow producer writes them, the console may save the file,
+  // and the save below then stops rather than overwrite that.
+  std::vector<std::string> passwords;
+  if (o.PasswordsFrom) passwords = ReadPasswords(*o.PasswordsFrom);
   ClientIdDefinition& d = r.record;
   if (log) d.Passwords[0] = *log;
   if (o.PasswordsFrom) SetList(d.Passwords, passwords);
@@ -790,7 +801,7 @@ int DloadShow(const std::string& nameText, bool json) {
   RequireFolder("DLOADS");
   const dos::DosPath path = DloadFilePath(name);
   if (!dos::StampOf(path).Exists)
-    Refuse(EX_NOINPUT, "no DLOAD " + name + ": " + Utf8(path.Text()) + " does not exist");
+    Refuse(EX_NOINPUT, "no DLOAD " + name + ": " + NativeShown(path) + " does not exist");
   DloadFileContents c;
   const std::string wrong = ReadDload(path, c);
   if (!wrong.empty())
@@ -803,7 +814,7 @@ int DloadShow(const std::string& nameText, bool json) {
   const DownloadDefinition& d = c.Definition;
   Table t;
   t.Row({"DLOAD", name});
-  t.Row({"File", Utf8(c.Opened.Text())});
+  t.Row({"File", NativeShown(c.Opened)});
   t.Row({"Selected", Utf8(d.DirectorySpec)});
   t.Row({"Source", Utf8(d.SourceDirectory)});
   t.Row({"Destination", Utf8(d.DestinationDirectory)});

@@ -122,7 +122,10 @@ int main(int argc, char** argv) {
                   "anyway?\")");
   idSet->callback([&] {
     // Nothing asked of it: a bare `set` would rewrite the file for no reason.
-    if (idSet->count_all() == 1) throw CLI::ValidationError("id set", "nothing to change");
+    if (!set.Log && !set.PasswordsFrom && !set.Inventory && set.AddDloads.empty() &&
+        set.RemoveDloads.empty() && set.Before.empty() && set.After.empty() && !set.NoBefore &&
+        !set.NoAfter)
+      throw CLI::ValidationError("id set", "nothing to change");
     run = [&] { return IdSet(set); };
   });
 
