@@ -142,8 +142,9 @@ std::string ReadImportRecords(std::string_view text, std::vector<ImportRecord>& 
       ordered_json object;
       try {
         object = ordered_json::parse(line);
-      } catch (const ordered_json::parse_error& e) {
-        // "[json.exception.parse_error.101] parse error at ...": the part after the tag.
+      } catch (const ordered_json::exception& e) {
+        // A syntax error, or a number too large for any type ("1e999" is out_of_range):
+        // "[json.exception.parse_error.101] parse error at ...", told without the tag.
         const std::string what = e.what();
         throw Fault{"not JSON: " + what.substr(what.find(']') + 2)};
       }

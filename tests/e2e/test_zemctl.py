@@ -363,6 +363,8 @@ class Import(unittest.TestCase):
             ('{"id": "B", "passwords": %s}' % json.dumps(["P"] * 26), "more than 25 entries"),
             ('{"id": "B", "passwords": ["p"], "inventory": "yes"}', "inventory:"),
             ('["B"]', "not a JSON object"),
+            # A number no type holds is an error of the line, not the end of the program.
+            ('{"id": "B", "passwords": ["p"], "inventory": 1e999}', "line 2: not JSON: number"),
         ]
         for bad, text in cases:
             with self.subTest(bad=bad):
