@@ -73,20 +73,31 @@ void Note(const std::string& text) {
 }
 
 // Rows of columns (UTF-8), each column as wide as its widest cell; the last is not padded.
+// The cells are kept in one block: a table of 100,000 rows costs a few megabytes.
 class Table {
  public:
-  void Row(std::vector<std::string> cells) { rows_.push_back(std::move(cells)); }
-  void Print(Output& out) const {
-    std::vector<size_t> width;
-    for (const auto& r : rows_) {
-      if (width.size() < r.size()) width.resize(r.size());
-      for (size_t i = 0; i < r.size(); ++i) width[i] = std::max(width[i], Columns(r[i]));
+  void Row(std::initializer_list<std::string_view> cells) {
+    rows_.push_back({text_.size(), cells.size()});
+    size_t i = 0;
+    for (std::string_view c : cells) {
+      if (width_.size() <= i) width_.resize(i + 1);
+      width_[i] = std::max(width_[i], Columns(c));
+      text_.append(c);
+      text_ += '\0';
+      ++i;
     }
-    for (const auto& r : rows_) {
-      std::string line;
-      for (size_t i = 0; i < r.size(); ++i) {
-        line += r[i];
-        if (i + 1 < r.size()) line.append(width[i] - Columns(r[i]) + 2, ' ');
+  }
+  void Print(Output& out) const {
+    std::string line;
+    for (const auto& [start, count] : rows_) {
+      line.clear();
+      size_t pos = start;
+      for (size_t i = 0; i < count; ++i) {
+        const size_t end = text_.find('\0', pos);
+        std::string_view cell(text_.data() + pos, end - pos);
+        line += cell;
+        if (i + 1 < count) line.append(width_[i] - Columns(cell) + 2, ' ');
+        pos = end + 1;
       }
       line.erase(line.find_last_not_of(' ') + 1);
       out << line << "\n";
@@ -95,19 +106,28 @@ class Table {
 
  private:
   // One column a character: code page 437 has no wide ones.
-  static size_t Columns(const std::string& utf8) {
+  static size_t Columns(std::string_view utf8) {
     size_t n = 0;
     for (unsigned char c : utf8) n += (c & 0xC0) != 0x80;
     return n;
   }
-  std::vector<std::vector<std::string>> rows_;
+  std::string text_;                             // every cell, each ended by a NUL
+  std::vector<std::pair<size_t, size_t>> rows_;  // first cell, cells
+  std::vector<size_t> width_;
 };
+
+// Text for a message with its control characters as "?": nothing sends the terminal a sequence.
+std::string Printable(std::string text) {
+  for (char& c : text)
+    if ((unsigned char)c < 32 || c == 127) c = '?';
+  return text;
+}
 
 // An option's value in code page 437, upper-cased as every prompt's entry is.
 std::string OptionValue(const char* option, const std::string& utf8) {
   std::string text;
   if (!Utf8ToCp437Exactly(utf8, text))
-    Refuse(EX_DATAERR, std::string(option) + " \"" + utf8 +
+    Refuse(EX_DATAERR, std::string(option) + " \"" + Printable(utf8) +
                            "\": holds a character code page 437 lacks, or a control character");
   UpperCaseInPlace(text);
   return text;
@@ -284,14 +304,10 @@ void RequireFolder(const char* folder) {
   if (!r || !r->IsDirectory) throw dos::RunError(r ? 3 : (err == 2 ? 3 : err), path.Text());
 }
 
-// A host path as the shell names it; control characters in a name come out as "?", so that no
-// file name can send the terminal a sequence.
+// A host path as the shell names it.
 std::string NativeShown(const dos::DosPath& path) {
   int err = 0;
-  std::string native = dos::ResolvePath(path, true, &err).value_or(Utf8(path.Text()));
-  for (char& c : native)
-    if ((unsigned char)c < 32 || c == 127) c = '?';
-  return native;
+  return Printable(dos::ResolvePath(path, true, &err).value_or(Utf8(path.Text())));
 }
 
 std::string ShownIdFile(const std::string& id) {
@@ -333,42 +349,46 @@ const char* InventoryName(const ClientIdDefinition& r) {
   return !r.RunInventory ? "none" : r.Os2Client ? "os2" : "dos";
 }
 
-// One file of a definition folder as a listing found it.
-struct Found {
-  std::string name;  // the ID or DLOAD name
-  dos::DosPath path;
-};
-
-// The files of USERIDS or DLOADS whose names an ID or DLOAD can have, in name order, each
-// name once; how many others there are in `leftOut`.
-std::vector<Found> ListFolder(const char* folder, const char* extension, size_t& leftOut) {
-  const dos::DosPath dir = HomePath(folder);
-  dos::Listing listing;
-  int err = dos::ListDirectory(HomePath(std::string(folder) + "\\*" + extension), 0, listing);
-  if (err == 3) throw dos::RunError(3, dir.Text());
-  if (err == 30 || listing.Fault) throw dos::RunError(161, dir.Text());
-  std::vector<Found> found;
-  leftOut = 0;
-  const size_t ext = std::strlen(extension);
-  for (size_t i = 0; i < listing.size(); ++i) {
-    std::string_view shown = listing.Name(i);
-    std::string name(shown.substr(0, shown.size() >= ext ? shown.size() - ext : 0));
-    if (shown.size() < ext || shown.substr(shown.size() - ext) != extension || !IsValidId(name) ||
-        (!found.empty() && found.back().name == name)) {
-      ++leftOut;
-      continue;
+// The files of USERIDS or DLOADS whose names an ID or DLOAD can have, in name order, each name
+// once. A path is made only when a file is read: a list of 100,000 names needs none.
+class FolderFiles {
+ public:
+  FolderFiles(const char* folder, const char* extension) {
+    const dos::DosPath dir = HomePath(folder);
+    int err = dos::ListDirectory(HomePath(std::string(folder) + "\\*" + extension), 0, listing_);
+    if (err == 3) throw dos::RunError(3, dir.Text());
+    if (err == 30 || listing_.Fault) throw dos::RunError(161, dir.Text());
+    const size_t ext = std::strlen(extension);
+    for (size_t i = 0; i < listing_.size(); ++i) {
+      std::string_view shown = listing_.Name(i);
+      std::string name(shown.substr(0, shown.size() >= ext ? shown.size() - ext : 0));
+      if (shown.size() < ext || shown.substr(shown.size() - ext) != extension || !IsValidId(name) ||
+          (!found_.empty() && found_.back().first == name)) {
+        ++LeftOut;
+        continue;
+      }
+      found_.emplace_back(std::move(name), i);
     }
-    std::vector<std::string> names = listing.Dir.HostNames();
-    names.emplace_back(listing.Native(i));
-    found.push_back({std::move(name), dos::DosPath::OfHost(listing.Dir.HostDrive(), names)});
   }
-  return found;
-}
+  size_t size() const { return found_.size(); }
+  const std::string& Name(size_t k) const { return found_[k].first; }
+  dos::DosPath Path(size_t k) const {
+    std::vector<std::string> names = listing_.Dir.HostNames();
+    names.emplace_back(listing_.Native(found_[k].second));
+    return dos::DosPath::OfHost(listing_.Dir.HostDrive(), std::move(names));
+  }
+
+  size_t LeftOut = 0;  // files with other names
+
+ private:
+  dos::Listing listing_;
+  std::vector<std::pair<std::string, size_t>> found_;  // name, entry of the listing
+};
 
 void TellLeftOut(size_t leftOut, const char* folder, const char* what) {
   if (leftOut)
     Note(std::to_string(leftOut) + (leftOut == 1 ? " file" : " files") + " in " + folder +
-         " left out: no valid " + what + " name, or a twin of another in case (see zemctl check)");
+         " left out: names no " + what + " can have, or twins of another name in case");
 }
 
 // A run that goes on past files it cannot read, and ends with the status of the first.
@@ -433,53 +453,54 @@ int ExitOfRunError(int dosCode) {
 }
 
 int IdList(bool longForm, bool json) {
-  size_t leftOut = 0;
-  const std::vector<Found> ids = ListFolder("USERIDS", ".ID", leftOut);
+  const FolderFiles ids("USERIDS", ".ID");
   Output out;
   Unreadable unreadable;
   if (!longForm) {
     if (json) {
       ordered_json list = ordered_json::array();
-      for (const Found& f : ids) list.push_back(Utf8(f.name));
+      for (size_t k = 0; k < ids.size(); ++k) list.push_back(ids.Name(k));
       out << list.dump(2) << "\n";
     } else {
-      for (const Found& f : ids) out << f.name << "\n";  // A-Z and 0-9: the same in UTF-8
+      for (size_t k = 0; k < ids.size(); ++k) out << ids.Name(k) << "\n";  // A-Z, 0-9: UTF-8
     }
   } else {
-    ordered_json list = ordered_json::array();
+    // JSON one object a line, written as it is read.
     Table table;
-    if (!json) table.Row({"ID", "LOG", "PASSWORDS", "INVENTORY", "BEFORE", "AFTER", "DLOADS"});
-    for (const Found& f : ids) {
+    table.Row({"ID", "LOG", "PASSWORDS", "INVENTORY", "BEFORE", "AFTER", "DLOADS"});
+    const char* separator = "[\n";
+    for (size_t k = 0; k < ids.size(); ++k) {
       IdRead r;
       try {
-        r = ReadId(f.name, f.path);
+        r = ReadId(ids.Name(k), ids.Path(k));
       } catch (const dos::RunError& e) {
         unreadable.Tell(e);
         continue;
       }
       const ClientIdDefinition& d = r.record;
-      const std::vector<std::string> dloads = ListOf(d.DloadNames);
       if (json) {
         ordered_json o = IdToJson(d);
         o.erase("passwords");
         o["password_count"] = ListOf(d.Passwords).size();
         o["drops"] = r.report.Drops();
-        list.push_back(std::move(o));
+        out << separator << o.dump();
+        separator = ",\n";
       } else {
         std::string names;
-        for (const std::string& n : dloads) names += (names.empty() ? "" : " ") + Utf8(n);
-        table.Row({f.name, Utf8(d.Passwords[0]), std::to_string(ListOf(d.Passwords).size()),
+        for (const std::string& n : ListOf(d.DloadNames))
+          names += (names.empty() ? "" : " ") + Utf8(n);
+        table.Row({ids.Name(k), Utf8(d.Passwords[0]), std::to_string(ListOf(d.Passwords).size()),
                    InventoryName(d), std::to_string(ListOf(d.PreCommands).size()),
                    std::to_string(ListOf(d.PostCommands).size()), names});
       }
     }
     if (json) {
-      out << list.dump(2) << "\n";
+      out << (*separator == '[' ? "[" : "\n") << "]\n";
     } else {
       table.Print(out);
     }
   }
-  TellLeftOut(leftOut, "USERIDS", "ID");
+  TellLeftOut(ids.LeftOut, "USERIDS", "ID");
   return out.Close(unreadable.status);
 }
 
@@ -603,32 +624,35 @@ int IdSet(const IdSetOptions& o) {
 }
 
 int IdExport(const std::vector<std::string>& given) {
-  std::vector<Found> ids;
-  size_t leftOut = 0;
+  std::optional<FolderFiles> all;
+  std::vector<std::pair<std::string, dos::DosPath>> named;
   if (given.empty()) {
-    ids = ListFolder("USERIDS", ".ID", leftOut);
+    all.emplace("USERIDS", ".ID");
   } else {
     // Every ID named must be there before anything is printed.
     for (const std::string& g : given) {
       std::string id = IdValue(g);
-      ids.push_back({id, ExistingIdFile(id)});
+      dos::DosPath path = ExistingIdFile(id);
+      named.emplace_back(std::move(id), std::move(path));
     }
   }
   Output out;
   Unreadable unreadable;
-  for (const Found& f : ids) {
+  const size_t count = all ? all->size() : named.size();
+  for (size_t k = 0; k < count; ++k) {
+    const std::string& id = all ? all->Name(k) : named[k].first;
     IdRead r;
     try {
-      r = ReadId(f.name, f.path);
+      r = ReadId(id, all ? all->Path(k) : named[k].second);
     } catch (const dos::RunError& e) {
       unreadable.Tell(e);
       continue;
     }
     if (r.report.Drops())
-      Note(ShownIdFile(f.name) + ": left out as a save drops them: " + DropText(r.report));
+      Note(ShownIdFile(id) + ": left out as a save drops them: " + DropText(r.report));
     out << IdToJson(r.record).dump() << "\n";
   }
-  TellLeftOut(leftOut, "USERIDS", "ID");
+  if (all) TellLeftOut(all->LeftOut, "USERIDS", "ID");
   return out.Close(unreadable.status);
 }
 
@@ -738,50 +762,45 @@ ordered_json DloadJson(const std::string& name, const DloadFileContents& c, bool
   return o;
 }
 
-// A DLOAD file read; "" or what keeps it from the console's layout.
-std::string ReadDload(const dos::DosPath& path, DloadFileContents& c) {
-  return ReadDloadFile(path, c);
-}
-
 }  // namespace
 
 int DloadList(bool longForm, bool json) {
-  size_t leftOut = 0;
-  const std::vector<Found> dloads = ListFolder("DLOADS", ".DLD", leftOut);
+  const FolderFiles dloads("DLOADS", ".DLD");
   Output out;
   Unreadable unreadable;
   int status = 0;
   if (!longForm) {
     if (json) {
       ordered_json list = ordered_json::array();
-      for (const Found& f : dloads) list.push_back(f.name);
+      for (size_t k = 0; k < dloads.size(); ++k) list.push_back(dloads.Name(k));
       out << list.dump(2) << "\n";
     } else {
-      for (const Found& f : dloads) out << f.name << "\n";
+      for (size_t k = 0; k < dloads.size(); ++k) out << dloads.Name(k) << "\n";
     }
   } else {
     ordered_json list = ordered_json::array();
     Table table;
-    if (!json) table.Row({"DLOAD", "FILES", "BYTES", "CREATE", "SOURCE", "DESTINATION"});
-    for (const Found& f : dloads) {
+    table.Row({"DLOAD", "FILES", "BYTES", "CREATE", "SOURCE", "DESTINATION"});
+    for (size_t k = 0; k < dloads.size(); ++k) {
+      const std::string& name = dloads.Name(k);
       DloadFileContents c;
       std::string wrong;
       try {
-        wrong = ReadDload(f.path, c);
+        wrong = ReadDloadFile(dloads.Path(k), c);
       } catch (const dos::RunError& e) {
         unreadable.Tell(e);
         continue;
       }
       if (!wrong.empty()) {
-        Note("DLOADS\\" + f.name + ".DLD: not in the console's layout: " + wrong);
+        Note("DLOADS\\" + name + ".DLD: not in the console's layout: " + wrong);
         if (!status) status = EX_DATAERR;
         continue;
       }
       if (json) {
-        list.push_back(DloadJson(f.name, c, false));
+        list.push_back(DloadJson(name, c, false));
       } else {
         const DownloadDefinition& d = c.Definition;
-        table.Row({f.name, std::to_string(c.FileCount), FormatLong(c.RequiredSpace),
+        table.Row({name, std::to_string(c.FileCount), FormatLong(c.RequiredSpace),
                    d.CreateDirectory ? "yes" : "no", Utf8(d.SourceDirectory),
                    Utf8(d.DestinationDirectory)});
       }
@@ -792,7 +811,7 @@ int DloadList(bool longForm, bool json) {
       table.Print(out);
     }
   }
-  TellLeftOut(leftOut, "DLOADS", "DLOAD");
+  TellLeftOut(dloads.LeftOut, "DLOADS", "DLOAD");
   return out.Close(unreadable.status ? unreadable.status : status);
 }
 
@@ -803,7 +822,7 @@ int DloadShow(const std::string& nameText, bool json) {
   if (!dos::StampOf(path).Exists)
     Refuse(EX_NOINPUT, "no DLOAD " + name + ": " + NativeShown(path) + " does not exist");
   DloadFileContents c;
-  const std::string wrong = ReadDload(path, c);
+  const std::string wrong = ReadDloadFile(path, c);
   if (!wrong.empty())
     Refuse(EX_DATAERR, "DLOADS\\" + name + ".DLD: not in the console's layout: " + wrong);
   Output out;
