@@ -19,6 +19,7 @@
 #include "definitions/id_file.h"
 #include "definitions/name_rules.h"
 #include "dos/cp437.h"
+#include "dos/directory_names.h"
 #include "dos/run_error.h"
 #include "dos/search.h"
 #include "dos/text_file.h"
@@ -660,32 +661,38 @@ int IdImport(const std::string& from, bool replace, bool dryRun) {
   const std::string source = from == "-" ? "standard input" : from;
   // A gigabyte is millions of records; /dev/zero stops at its first megabyte.
   const std::string text = ReadInput("import", from, size_t(1) << 30, MaxImportLineLength);
-  std::vector<ImportRecord> records;
-  const std::string fault = ReadImportRecords(text, records);
-  if (!fault.empty()) Refuse(EX_DATAERR, source + ": " + fault + "; nothing written");
-
   if (dryRun) {
     RequireFolder("USERIDS");
   } else {
     CheckDefinitionFolder("USERIDS");
   }
+  // USERIDS read once: each record's file is found in that listing, not by reading the folder
+  // again for every new ID.
+  dos::DirectoryNames userIds;
+  if (int err = userIds.Read(HomePath("USERIDS")))
+    throw dos::RunError(err, HomePath("USERIDS").Text());
+
+  // Every record is checked, and its file looked at, before any is written. Only what the
+  // writing needs is kept: the records are read again from their lines.
   struct Planned {
-    const ClientIdDefinition* record;
-    dos::DosPath target;
-    dos::FileStamp seen;
+    std::string id;
+    std::string_view line;
+    std::string native;   // its file's name in USERIDS
+    dos::FileStamp seen;  // that file as it was looked at
     Saved action;
   };
   std::vector<Planned> plan;
   std::vector<std::string> existing;
-  for (const ImportRecord& r : records) {
-    Planned p{&r.Record, IdFilePath(r.Record.Id), {}, Saved::Created};
-    p.seen = dos::StampOf(p.target);
+  const std::string fault = ForEachImportRecord(text, [&](ImportRecord& r) {
+    const dos::DosPath target = userIds.Entry(r.Record.Id + ".ID");
+    Planned p{r.Record.Id, r.Text, target.HostNames().back(), dos::StampOf(target), Saved::Created};
     if (p.seen.Exists) {
-      p.action = FileBytes(p.target) == IdFileBytes(r.Record) ? Saved::Unchanged : Saved::Replaced;
+      p.action = FileBytes(target) == IdFileBytes(r.Record) ? Saved::Unchanged : Saved::Replaced;
       if (p.action == Saved::Replaced) existing.push_back(r.Record.Id);
     }
     plan.push_back(std::move(p));
-  }
+  });
+  if (!fault.empty()) Refuse(EX_DATAERR, source + ": " + fault + "; nothing written");
   if (!existing.empty() && !replace) {
     std::string names;
     for (size_t i = 0; i < existing.size(); ++i) names += (i ? " " : "") + existing[i];
@@ -700,7 +707,7 @@ int IdImport(const std::string& from, bool replace, bool dryRun) {
       const char* word = p.action == Saved::Created    ? "would create"
                          : p.action == Saved::Replaced ? "would replace"
                                                        : "unchanged";
-      out << word << " " << p.record->Id << "\n";
+      out << word << " " << p.id << "\n";
     }
     return out.Close(0);
   }
@@ -710,25 +717,33 @@ int IdImport(const std::string& from, bool replace, bool dryRun) {
     std::string written, notWritten;
     for (size_t i = 0; i < plan.size(); ++i) {
       std::string& list = i < done ? written : notWritten;
-      list += (list.empty() ? "" : " ") + plan[i].record->Id;
+      list += (list.empty() ? "" : " ") + plan[i].id;
     }
-    Note("import stopped at " + plan[done].record->Id + ": " + why);
+    Note("import stopped at " + plan[done].id + ": " + why);
     Note("written or unchanged (" + std::to_string(done) + "): " + written);
     Note("not written (" + std::to_string(plan.size() - done) + "): " + notWritten);
     return out.Close(exit);
   };
   for (; done < plan.size(); ++done) {
-    const Planned& p = plan[done];
-    Saved saved;
-    try {
-      saved = p.action == Saved::Unchanged ? Saved::Unchanged : Save(*p.record, p.target, p.seen);
-    } catch (const dos::ChangedWhileSaving&) {
-      return stop(EX_TEMPFAIL, ShownIdFile(p.record->Id) + " changed while the import read it");
-    } catch (const dos::RunError& e) {
-      dos::ReportRunError(e);
-      return stop(ExitOfRunError(e.Code), dos::RunErrorMeaning(e.Code));
+    Planned& p = plan[done];
+    if (p.action != Saved::Unchanged) {
+      ClientIdDefinition record;
+      ReadImportLine(p.line, record);  // read and checked before
+      // Someone else changed USERIDS: a new ID's file may have come meanwhile, in any case.
+      if (p.action == Saved::Created && !userIds.Current() &&
+          userIds.Entry(p.id + ".ID").HostNames().back() != p.native)
+        return stop(EX_TEMPFAIL, ShownIdFile(p.id) + " appeared while the import ran");
+      try {
+        WriteIdRecord(record, userIds.At(p.native), &p.seen);
+      } catch (const dos::ChangedWhileSaving&) {
+        return stop(EX_TEMPFAIL, ShownIdFile(p.id) + " changed while the import ran");
+      } catch (const dos::RunError& e) {
+        dos::ReportRunError(e);
+        return stop(ExitOfRunError(e.Code), dos::RunErrorMeaning(e.Code));
+      }
+      userIds.Made(p.native);
     }
-    out << SavedWord(saved) << " " << p.record->Id << "\n";
+    out << SavedWord(p.action) << " " << p.id << "\n";
   }
   return out.Close(0);
 }

@@ -122,42 +122,54 @@ ordered_json IdToJson(const ClientIdDefinition& record) {
   return o;
 }
 
-std::string ReadImportRecords(std::string_view text, std::vector<ImportRecord>& out) {
-  out.clear();
+std::string ReadImportLine(std::string_view line, ClientIdDefinition& record) {
+  if (line.size() > MaxImportLineLength)
+    return "longer than " + std::to_string(MaxImportLineLength) + " bytes";
+  try {
+    ordered_json object;
+    try {
+      object = ordered_json::parse(line);
+    } catch (const ordered_json::exception& e) {
+      // A syntax error, or a number too large for any type ("1e999" is out_of_range):
+      // "[json.exception.parse_error.101] parse error at ...", told without the tag.
+      const std::string what = e.what();
+      throw Fault{"not JSON: " + what.substr(what.find(']') + 2)};
+    }
+    record = RecordOf(object);
+  } catch (const Fault& f) {
+    return f.text;
+  }
+  return "";
+}
+
+std::string ForEachImportRecord(std::string_view text,
+                                const std::function<void(ImportRecord&)>& take) {
   std::map<std::string, size_t> seen;  // ID -> its line
   size_t lineNo = 0;
   for (size_t pos = 0; pos < text.size();) {
     size_t end = text.find('\n', pos);
     if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(pos, end - pos);
+    ImportRecord r;
+    r.Text = text.substr(pos, end - pos);
+    r.Line = ++lineNo;
     pos = end + 1;
-    ++lineNo;
+    if (r.Text.find_first_not_of(" \t\r") == std::string_view::npos) continue;
     const std::string at = "line " + std::to_string(lineNo) + ": ";
-    if (line.find_first_not_of(" \t\r") == std::string_view::npos) continue;
-    if (line.size() > MaxImportLineLength) {
-      out.clear();
-      return at + "longer than " + std::to_string(MaxImportLineLength) + " bytes";
-    }
-    try {
-      ordered_json object;
-      try {
-        object = ordered_json::parse(line);
-      } catch (const ordered_json::exception& e) {
-        // A syntax error, or a number too large for any type ("1e999" is out_of_range):
-        // "[json.exception.parse_error.101] parse error at ...", told without the tag.
-        const std::string what = e.what();
-        throw Fault{"not JSON: " + what.substr(what.find(']') + 2)};
-      }
-      ImportRecord r{RecordOf(object), lineNo};
-      auto [it, fresh] = seen.emplace(r.Record.Id, lineNo);
-      if (!fresh)
-        throw Fault{"ID " + dos::Cp437ToUtf8(r.Record.Id) + " is on line " +
-                    std::to_string(it->second) + " already"};
-      out.push_back(std::move(r));
-    } catch (const Fault& f) {
-      out.clear();
-      return at + f.text;
-    }
+    std::string fault = ReadImportLine(r.Text, r.Record);
+    if (!fault.empty()) return at + fault;
+    auto [it, fresh] = seen.emplace(r.Record.Id, lineNo);
+    if (!fresh)
+      return at + "ID " + dos::Cp437ToUtf8(r.Record.Id) + " is on line " +
+             std::to_string(it->second) + " already";
+    take(r);
   }
   return "";
+}
+
+std::string ReadImportRecords(std::string_view text, std::vector<ImportRecord>& out) {
+  out.clear();
+  std::string fault =
+      ForEachImportRecord(text, [&out](ImportRecord& r) { out.push_back(std::move(r)); });
+  if (!fault.empty()) out.clear();
+  return fault;
 }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,10 +20,11 @@
 // The object of a record; the inventory comes from RunInventory and Os2Client.
 nlohmann::ordered_json IdToJson(const ClientIdDefinition& record);
 
-// A record read from a JSON Lines text, and the line it stood on (from 1).
+// A record read from a JSON Lines text, the line it stood on (from 1) and that line's text.
 struct ImportRecord {
   ClientIdDefinition Record;
   size_t Line = 0;
+  std::string_view Text;
 };
 
 // The longest line taken: far more than the largest record needs.
@@ -35,6 +37,12 @@ constexpr size_t MaxImportLineLength = 1 << 20;
 // characters). Gives "" and every record, or the first fault as "line N: ...", and no record.
 // The same ID twice is a fault too.
 std::string ReadImportRecords(std::string_view text, std::vector<ImportRecord>& out);
+// The same, giving each record to `take` as it is read rather than keeping them: what was taken
+// before a fault is the caller's to drop.
+std::string ForEachImportRecord(std::string_view text,
+                                const std::function<void(ImportRecord&)>& take);
+// One line's record by the same rules; "" or the fault, without its line number.
+std::string ReadImportLine(std::string_view line, ClientIdDefinition& record);
 
 // UTF-8 text as code page 437; false when some character has no code page 437 form the table
 // gives back unchanged (control characters written as such, invalid UTF-8).

@@ -378,7 +378,7 @@ class Import(unittest.TestCase):
     def test_replace_dry_run_and_unchanged(self):
         h = Home(self)
         h.put("USERIDS/A.ID", id_file("A", passwords=["P"]))
-        h.put("USERIDS/B.ID", id_file("B", passwords=["OLD"]))
+        h.put("USERIDS/b.id", id_file("B", passwords=["OLD"]))
         records = h.write_text("in.jsonl", "\n".join(json.dumps(r) for r in [
             {"id": "A", "log": "ZEMPRAL.LOG", "passwords": ["p"]},
             {"id": "B", "passwords": ["new"], "inventory": "dos", "dloads": ["t"]},
@@ -386,13 +386,15 @@ class Import(unittest.TestCase):
         r = h.run("id", "import", records)
         self.assertEqual(r.returncode, 73)
         self.assertIn("1 ID exists with other contents (--replace replaces them): B", r.stderr)
-        self.assertEqual(h.ids(), ["A.ID", "B.ID"])
+        self.assertEqual(h.ids(), ["A.ID", "b.id"])
         r = h.run("id", "import", records, "--dry-run", "--replace")
         self.assertEqual(r.stdout, "unchanged A\nwould replace B\nwould create C\n")
-        self.assertEqual(h.ids(), ["A.ID", "B.ID"])
+        self.assertEqual(h.ids(), ["A.ID", "b.id"])
         r = h.run("id", "import", records, "--replace")
         self.assertEqual((r.returncode, r.stdout), (0, "unchanged A\nreplaced B\ncreated C\n"))
-        self.assertEqual(h.read("USERIDS/B.ID"),
+        # B's own file, whatever its case: never a twin beside it.
+        self.assertEqual(h.ids(), ["A.ID", "C.ID", "b.id"])
+        self.assertEqual(h.read("USERIDS/b.id"),
                          id_file("B", passwords=["NEW"], inventory="dos", dloads=["T"]))
         self.assertEqual(h.read("USERIDS/C.ID"), id_file("C", "C.LOG", ["C"], after=["X"]))
 
