@@ -1,13 +1,16 @@
 #include "ctl/commands.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sysexits.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <utility>
@@ -72,6 +75,64 @@ class Output {
 void Note(const std::string& text) {
   std::fprintf(stderr, "zemctl: %s\n", text.c_str());
 }
+
+// Quit signals wait while a file is written: Ctrl-C in a script, or TERM from a service
+// manager, ends zemctl between files, never half-way through one (nor with a temporary file
+// left beside it). A signal that came meanwhile takes effect when the hold ends, unless the
+// caller has asked to be told of it instead (QuitSignalsTold).
+class QuitSignalsHeld {
+ public:
+  QuitSignalsHeld() {
+    sigset_t quit;
+    sigemptyset(&quit);
+    for (int sig : kQuitSignals) sigaddset(&quit, sig);
+    sigprocmask(SIG_BLOCK, &quit, &old_);
+  }
+  ~QuitSignalsHeld() { sigprocmask(SIG_SETMASK, &old_, nullptr); }
+  QuitSignalsHeld(const QuitSignalsHeld&) = delete;
+  QuitSignalsHeld& operator=(const QuitSignalsHeld&) = delete;
+
+  static constexpr int kQuitSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+ private:
+  sigset_t old_;
+};
+
+volatile sig_atomic_t g_quitSignal = 0;
+
+// While it lives, a quit signal is only noted (QuitSignal()), so that a run of many files can
+// stop after the one being written and say what it did. Signals ignored at start stay so.
+class QuitSignalsTold {
+ public:
+  QuitSignalsTold() {
+    struct sigaction note {};
+    note.sa_handler = [](int sig) { g_quitSignal = sig; };
+    sigemptyset(&note.sa_mask);
+    for (size_t i = 0; i < std::size(QuitSignalsHeld::kQuitSignals); ++i) {
+      const int sig = QuitSignalsHeld::kQuitSignals[i];
+      sigaction(sig, nullptr, &old_[i]);
+      if (old_[i].sa_handler != SIG_IGN) sigaction(sig, &note, nullptr);
+    }
+  }
+  ~QuitSignalsTold() {
+    for (size_t i = 0; i < std::size(QuitSignalsHeld::kQuitSignals); ++i)
+      sigaction(QuitSignalsHeld::kQuitSignals[i], &old_[i], nullptr);
+  }
+  QuitSignalsTold(const QuitSignalsTold&) = delete;
+  QuitSignalsTold& operator=(const QuitSignalsTold&) = delete;
+
+  static int QuitSignal() { return g_quitSignal; }
+  // Ends the program by the signal noted, as its default action would have.
+  [[noreturn]] static void EndBySignal(int sig) {
+    std::fflush(stdout);
+    signal(sig, SIG_DFL);
+    raise(sig);
+    _exit(128 + sig);
+  }
+
+ private:
+  struct sigaction old_[std::size(QuitSignalsHeld::kQuitSignals)];
+};
 
 // Rows of columns (UTF-8), each column as wide as its widest cell; the last is not padded.
 // The cells are kept in one block: a table of 100,000 rows costs a few megabytes.
@@ -435,6 +496,7 @@ enum class Saved { Created, Replaced, Unchanged };
 Saved Save(const ClientIdDefinition& record, const dos::DosPath& target,
            const dos::FileStamp& seen) {
   if (seen.Exists && FileBytes(target) == IdFileBytes(record)) return Saved::Unchanged;
+  QuitSignalsHeld held;
   WriteIdRecord(record, target, &seen);
   return seen.Exists ? Saved::Replaced : Saved::Created;
 }
@@ -711,6 +773,7 @@ int IdImport(const std::string& from, bool replace, bool dryRun) {
     }
     return out.Close(0);
   }
+  QuitSignalsTold told;
   size_t done = 0;
   auto stop = [&](int exit, const std::string& why) -> int {
     out.Flush();
@@ -734,6 +797,7 @@ int IdImport(const std::string& from, bool replace, bool dryRun) {
           userIds.Entry(p.id + ".ID").HostNames().back() != p.native)
         return stop(EX_TEMPFAIL, ShownIdFile(p.id) + " appeared while the import ran");
       try {
+        QuitSignalsHeld held;
         WriteIdRecord(record, userIds.At(p.native), &p.seen);
       } catch (const dos::ChangedWhileSaving&) {
         return stop(EX_TEMPFAIL, ShownIdFile(p.id) + " changed while the import ran");
@@ -744,6 +808,13 @@ int IdImport(const std::string& from, bool replace, bool dryRun) {
       userIds.Made(p.native);
     }
     out << SavedWord(p.action) << " " << p.id << "\n";
+    if (const int sig = told.QuitSignal()) {
+      ++done;
+      if (done < plan.size()) {
+        stop(128 + sig, std::string("ended by SIG") + sigabbrev_np(sig));
+        QuitSignalsTold::EndBySignal(sig);
+      }
+    }
   }
   return out.Close(0);
 }

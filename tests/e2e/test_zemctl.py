@@ -4,10 +4,11 @@ written), replacing, the export -> import round trip over hand-edited files, and
 import json
 import os
 import shutil
+import signal
 import stat
 import subprocess
 import tempfile
-import threading
+import time
 import unittest
 
 from harness import BINARY, ConsoleTest, main
@@ -410,6 +411,26 @@ class Import(unittest.TestCase):
         self.assertIn("written or unchanged (1): A\n", r.stderr)
         self.assertIn("not written (2): B C\n", r.stderr)
         self.assertEqual(h.ids(), ["A.ID", "B.ID"])
+
+    def test_a_quit_signal_ends_it_between_files(self):
+        h = Home(self)
+        records = h.write_text("in.jsonl", "".join(
+            json.dumps({"id": "S%d" % i, "passwords": ["p"]}) + "\n" for i in range(2000)))
+        with open(records) as stdin:
+            ctl = subprocess.Popen([CTL, "--home", h.dir, "id", "import", "-"], stdin=stdin,
+                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+            while len(h.ids()) < 20 and ctl.poll() is None:  # under way
+                time.sleep(0.01)
+            ctl.send_signal(signal.SIGTERM)
+            out, err = ctl.communicate(timeout=60)
+        self.assertEqual(ctl.returncode, -signal.SIGTERM, err)
+        written = [line.split()[1] for line in out.splitlines()]
+        self.assertIn("import stopped at S%d: ended by SIGTERM" % len(written), err)
+        self.assertIn("written or unchanged (%d): S0 S1 " % len(written), err)
+        # Every file there is whole, and none is missing from what it says it wrote.
+        self.assertEqual(h.ids(), sorted(i + ".ID" for i in written))
+        for i in written:
+            self.assertEqual(h.read("USERIDS/%s.ID" % i), id_file(i, passwords=["P"]))
 
     def test_input_faults(self):
         h = Home(self)
