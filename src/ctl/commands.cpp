@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sysexits.h>
 #include <unistd.h>
 
@@ -462,25 +463,31 @@ struct Unreadable {
   }
 };
 
-// The whole file, or nothing when it cannot be read.
-std::optional<std::string> FileBytes(const dos::DosPath& path) {
+// Whether the file holds exactly `bytes`: no more of it is read than that, and only a regular
+// file can (a link to a device named like an ID is never read to its end).
+bool HoldsBytes(const dos::DosPath& path, const std::string& bytes) {
   int err = 0;
   auto native = dos::ResolvePath(path, false, &err);
-  if (!native) return std::nullopt;
+  if (!native) return false;
   int fd = open(native->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return std::nullopt;
+  if (fd < 0) return false;
+  struct stat st {};
   std::string data;
-  char buf[1 << 14];
-  for (;;) {
-    ssize_t n = read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      close(fd);
-      if (n < 0) return std::nullopt;
-      return data;
+  bool same = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == off_t(bytes.size());
+  if (same) {
+    data.resize(bytes.size() + 1);
+    size_t got = 0;
+    for (ssize_t n; got < data.size(); got += size_t(n)) {
+      n = read(fd, data.data() + got, data.size() - got);
+      if (n < 0 && errno == EINTR)
+        n = 0;
+      else if (n <= 0)
+        break;
     }
-    data.append(buf, size_t(n));
+    same = got == bytes.size() && data.compare(0, got, bytes) == 0;
   }
+  close(fd);
+  return same;
 }
 
 std::string IdFileBytes(const ClientIdDefinition& record) {
@@ -495,7 +502,7 @@ enum class Saved { Created, Replaced, Unchanged };
 // `seen` is the file as last looked at: a file changed since throws dos::ChangedWhileSaving.
 Saved Save(const ClientIdDefinition& record, const dos::DosPath& target,
            const dos::FileStamp& seen) {
-  if (seen.Exists && FileBytes(target) == IdFileBytes(record)) return Saved::Unchanged;
+  if (seen.Exists && HoldsBytes(target, IdFileBytes(record))) return Saved::Unchanged;
   QuitSignalsHeld held;
   WriteIdRecord(record, target, &seen);
   return seen.Exists ? Saved::Replaced : Saved::Created;
@@ -749,7 +756,7 @@ int IdImport(const std::string& from, bool replace, bool dryRun) {
     const dos::DosPath target = userIds.Entry(r.Record.Id + ".ID");
     Planned p{r.Record.Id, r.Text, target.HostNames().back(), dos::StampOf(target), Saved::Created};
     if (p.seen.Exists) {
-      p.action = FileBytes(target) == IdFileBytes(r.Record) ? Saved::Unchanged : Saved::Replaced;
+      p.action = HoldsBytes(target, IdFileBytes(r.Record)) ? Saved::Unchanged : Saved::Replaced;
       if (p.action == Saved::Replaced) existing.push_back(r.Record.Id);
     }
     plan.push_back(std::move(p));
