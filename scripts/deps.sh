@@ -2,7 +2,8 @@
 # Installs what a fresh Debian machine lacks for building and testing zemadm (only absent packages).
 set -euo pipefail
 need=(cmake ninja-build g++ pkg-config libncurses-dev libgtest-dev libgmock-dev googletest tzdata
-      libbenchmark-dev tmux clang libclang-rt-dev clang-format clang-tidy locales python3)
+      libbenchmark-dev tmux clang libclang-rt-dev clang-format clang-tidy locales python3
+      libcli11-dev nlohmann-json3-dev)
 missing=()
 for p in "${need[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -1,15 +1,46 @@
-// zemadm: the administration console. No arguments, no configuration.
+// zemadm: the administration console. No configuration; of the arguments only --help and
+// --version mean something, every other is ignored.
 #include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 
 #include "app/startup.h"
+#include "app/version.h"
 #include "dos/run_error.h"
 #include "platform/drivers/driver.h"
 #include "platform/program.h"
 
-int main() {
+namespace {
+
+const char* const kUsage =
+    "Usage: zemadm [--help | --version]\n"
+    "\n"
+    "The full-screen administration console of the ZEMPRAL client file-distribution service.\n"
+    "It keeps the client ID files (USERIDS/<ID>.ID) and DLOAD files (DLOADS/<name>.DLD) below\n"
+    "the directory it lies in; started in a terminal, it shows its menus (F1 help, Alt-X quits).\n"
+    "Any other argument is ignored. From a shell or a script: zemctl --help.\n";
+
+// Prints what --help or --version asks for; false when neither is given.
+bool AnswerOption(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0) {
+      std::fputs(kUsage, stdout);
+      return true;
+    }
+    if (std::strcmp(argv[i], "--version") == 0) {
+      std::printf("%s %s\n", ProgramName, ProgramVersion);
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (AnswerOption(argc, argv)) return std::fflush(stdout) == 0 ? 0 : 74;
   dos::IgnoreFileSizeSignal();
   std::unique_ptr<TDriver> driver = CreateTerminalDriver();
   if (!driver) {

@@ -10,6 +10,9 @@
 #include "dialogs/prompts.h"
 #include "dialogs/save_questions.h"
 
+// zemctl takes the same entries as these prompts.
+static_assert(NameEntryLength == MaxNameLength && TextEntryLength == MaxTextLength);
+
 namespace {
 
 const char* const kNameRule = "\r1-8 characters\rof A-Z, 1-9 & no spaces";
@@ -72,7 +75,7 @@ void RunSteps() {
     if (IsValidName(log)) break;
     ShowMessage(kInvalidId, kInvalidIdTitle);
   }
-  log = log.empty() ? "ZEMPRAL.LOG" : log + ".LOG";
+  log = LogNameOf(log);
 
   AskNames(d.Passwords, "Enter Password for " + d.Id + kNameRule + "\r25 PWs are allowed",
            "User Password(s) ?", "  PW",

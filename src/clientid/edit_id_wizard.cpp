@@ -50,15 +50,6 @@ bool EditDespiteDrops(const std::string& fileName, const IdFileReport& report) {
   return AskYesNo(text + ".\rEdit anyway?", " Edit ID ");
 }
 
-// The LOG prompt's initial text: the LOG name less a ".LOG" ending.
-std::string LogStem(const std::string& log) {
-  const std::string ending = ".LOG";
-  return log.size() > ending.size() &&
-                 log.compare(log.size() - ending.size(), ending.size(), ending) == 0
-             ? log.substr(0, log.size() - ending.size())
-             : log;
-}
-
 // Edits one command or DLOAD list until the administrator leaves it; false on a cancel.
 bool EditTextList(IdSlots& slots, const std::string& pickMessage, const std::string& pickTitle,
                   const ListItemSource& source, const std::string& promptMessage,

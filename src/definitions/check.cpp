@@ -10,11 +10,11 @@
 
 namespace {
 
-// The files of one definition folder, in name order.
+// The files of one definition folder, in name order, into `listing`; `add` takes the entry of
+// each file and its name as shown.
 template <typename F>
-void ListFolder(const char* folder, const char* pattern, F add,
+void ListFolder(const char* folder, const char* pattern, dos::Listing& listing, F add,
                 std::vector<CheckProblem>& problems) {
-  dos::Listing listing;
   // System entries too: a fifo named like a definition is a problem to tell.
   int err =
       dos::ListDirectory(HomePath(std::string(folder) + "\\" + pattern), dos::SysFile, listing);
@@ -25,10 +25,7 @@ void ListFolder(const char* folder, const char* pattern, F add,
   }
   for (size_t i = 0; i < listing.size(); ++i) {
     if (listing.Attr(i) & dos::Directory) continue;
-    std::vector<std::string> names = listing.Dir.HostNames();
-    names.push_back(std::string(listing.Native(i)));
-    add(std::string(folder) + "\\" + std::string(listing.Name(i)),
-        dos::DosPath::OfHost(listing.Dir.HostDrive(), std::move(names)));
+    add(i, std::string(folder) + "\\" + std::string(listing.Name(i)));
   }
   if (listing.Fault)
     problems.push_back({folder, "unreadable", "the folder could not be read to its end"});
@@ -43,27 +40,32 @@ std::string BaseName(const std::string& shown, size_t extension) {
 
 DefinitionCheck::DefinitionCheck() {
   ListFolder(
-      "USERIDS", "*.ID",
-      [this](std::string shown, dos::DosPath path) {
-        ids_.push_back({std::move(shown), path});
-      },
-      problems_);
+      "USERIDS", "*.ID", idListing_,
+      [this](size_t entry, const std::string&) { ids_.push_back(entry); }, problems_);
   ListFolder(
-      "DLOADS", "*.DLD",
-      [this](std::string shown, dos::DosPath path) {
+      "DLOADS", "*.DLD", dloadListing_,
+      [this](size_t entry, const std::string& shown) {
         dloadNames_.insert(BaseName(shown, 4));
-        dloads_.push_back({std::move(shown), path});
+        dloads_.push_back(entry);
       },
       problems_);
+}
+
+DefinitionCheck::Found DefinitionCheck::At(const char* folder, const dos::Listing& listing,
+                                           size_t entry) {
+  std::vector<std::string> names = listing.Dir.HostNames();
+  names.emplace_back(listing.Native(entry));
+  return {std::string(folder) + "\\" + std::string(listing.Name(entry)),
+          dos::DosPath::OfHost(listing.Dir.HostDrive(), std::move(names))};
 }
 
 void DefinitionCheck::Step() {
   if (Done()) return;
   const size_t i = next_++;
   if (i < ids_.size()) {
-    CheckId(ids_[i]);
+    CheckId(At("USERIDS", idListing_, ids_[i]));
   } else {
-    CheckDload(dloads_[i - ids_.size()]);
+    CheckDload(At("DLOADS", dloadListing_, dloads_[i - ids_.size()]));
   }
 }
 

@@ -46,6 +46,9 @@ class DefinitionCheck {
     std::string shown;
     dos::DosPath path;
   };
+  // A file of a listing as it is checked: a path is made only then, so that a check of 100,000
+  // files does not hold 100,000 paths.
+  static Found At(const char* folder, const dos::Listing& listing, size_t entry);
   void CheckId(const Found& f);
   void CheckDload(const Found& f);
   void Problem(const std::string& file, const char* kind, const std::string& text);
@@ -53,7 +56,8 @@ class DefinitionCheck {
   const std::map<std::string, size_t>* FilesOf(const std::string& spec,
                                                const dos::Listing** listing);
 
-  std::vector<Found> ids_, dloads_;
+  dos::Listing idListing_, dloadListing_;
+  std::vector<size_t> ids_, dloads_;  // the files' entries of those listings
   std::set<std::string> dloadNames_;  // the DLOAD files there are
   std::set<std::string> named_;       // the DLOADs some ID names
   size_t next_ = 0;

@@ -3,6 +3,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "dos/host.h"
 #include "dos/run_error.h"
@@ -20,6 +23,14 @@ void SetHomeDir(const dos::DosPath& dir) {
   std::string text = dir.Text();
   if (!text.empty() && text.back() != '\\') text += '\\';
   HomeDir = dos::DosPath(text);
+}
+
+dos::DosPath ProgramDirectory() {
+  const dos::DosPath program = dos::ProgramHostPath();
+  if (!program.IsHost()) return dos::DosPath();
+  std::vector<std::string> names = program.HostNames();
+  if (!names.empty()) names.pop_back();
+  return dos::DosPath::OfHost(program.HostDrive(), std::move(names), true);
 }
 
 dos::DosPath HomePath(const std::string& typed) {

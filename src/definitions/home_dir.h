@@ -12,6 +12,10 @@ extern dos::DosPath HomeDir;
 // ending in a backslash), else `dir` as typed with a closing backslash (tests).
 void SetHomeDir(const dos::DosPath& dir);
 
+// The directory the running program lies in, as the host path of that very directory (exact
+// spelling, whatever the program file is called): the HomeDir of both programs by default.
+dos::DosPath ProgramDirectory();
+
 // HomeDir followed by typed names: HomePath("USERIDS\\A.ID").
 dos::DosPath HomePath(const std::string& typed);
 

@@ -14,12 +14,6 @@ void ClearSlots(IdSlots& slots) {
   for (int i = 1; i <= EndSlot; ++i) slots[i].clear();
 }
 
-void WriteList(dos::TextWriter& out, std::string_view key, const IdSlots& slots) {
-  for (int i = 1; i <= MaxListEntries; ++i) {
-    if (!slots[i].empty()) out.WriteLine(std::string(key) + slots[i]);
-  }
-}
-
 // The inventory line "CMD=TALLYD  <id>" and its OS/2 twin; a command such as TALLYDUMP is the
 // administrator's own and is kept.
 bool IsInventoryCommand(std::string_view value) {
@@ -102,26 +96,37 @@ void WriteIdFileTo(const dos::DosPath& target, const dos::FileStamp* expected) {
   WriteIdRecord(ClientId, target, expected);
 }
 
+std::vector<std::string> IdFileLines(const ClientIdDefinition& id) {
+  std::vector<std::string> lines;
+  auto list = [&lines](std::string_view key, const IdSlots& slots) {
+    for (int i = 1; i <= MaxListEntries; ++i) {
+      if (!slots[i].empty()) lines.push_back(std::string(key) + slots[i]);
+    }
+  };
+  lines.push_back("******* ZEMPRAL IDentification file for " + id.Id + " ******");
+  lines.push_back("*** log file name ***");
+  lines.push_back("LOG=" + id.Passwords[0]);
+  lines.push_back("*** PassWords for this ID ***");
+  list("PW=", id.Passwords);
+  lines.push_back("*** Commands executed before any file movement ***");
+  lines.push_back("*******  Dummy CMD entry to be edited  *******");
+  if (id.RunInventory) lines.push_back((id.Os2Client ? "CMD=TALLYO  " : "CMD=TALLYD  ") + id.Id);
+  lines.push_back("CMD=NULL");
+  list("CMD=", id.PreCommands);
+  lines.push_back("******* NULL DLOAD entry to be edited *******");
+  lines.push_back("DLOAD=NULL");
+  list("DLOAD=", id.DloadNames);
+  lines.push_back("*** Commands executed after any file movement ***");
+  lines.push_back("*******  Dummy CMD entry to be edited  *******");
+  lines.push_back("CMD=NULL");
+  list("CMD=", id.PostCommands);
+  return lines;
+}
+
 void WriteIdRecord(const ClientIdDefinition& id, const dos::DosPath& target,
                    const dos::FileStamp* expected) {
   dos::TextWriter out(target);
-  out.WriteLine("******* ZEMPRAL IDentification file for " + id.Id + " ******");
-  out.WriteLine("*** log file name ***");
-  out.WriteLine("LOG=" + id.Passwords[0]);
-  out.WriteLine("*** PassWords for this ID ***");
-  WriteList(out, "PW=", id.Passwords);
-  out.WriteLine("*** Commands executed before any file movement ***");
-  out.WriteLine("*******  Dummy CMD entry to be edited  *******");
-  if (id.RunInventory) out.WriteLine((id.Os2Client ? "CMD=TALLYO  " : "CMD=TALLYD  ") + id.Id);
-  out.WriteLine("CMD=NULL");
-  WriteList(out, "CMD=", id.PreCommands);
-  out.WriteLine("******* NULL DLOAD entry to be edited *******");
-  out.WriteLine("DLOAD=NULL");
-  WriteList(out, "DLOAD=", id.DloadNames);
-  out.WriteLine("*** Commands executed after any file movement ***");
-  out.WriteLine("*******  Dummy CMD entry to be edited  *******");
-  out.WriteLine("CMD=NULL");
-  WriteList(out, "CMD=", id.PostCommands);
+  for (const std::string& line : IdFileLines(id)) out.WriteLine(line);
   out.Close(expected);
 }
 
@@ -189,6 +194,57 @@ std::string IdFromFileName(const std::string& path) {
 
 bool IsValidId(const std::string& id) {
   return IsValidDefinitionName(id);
+}
+
+std::string LogNameOf(const std::string& entry) {
+  return entry.empty() ? "ZEMPRAL.LOG" : entry + ".LOG";
+}
+
+std::string LogStem(const std::string& log) {
+  const std::string ending = ".LOG";
+  return log.size() > ending.size() &&
+                 log.compare(log.size() - ending.size(), ending.size(), ending) == 0
+             ? log.substr(0, log.size() - ending.size())
+             : log;
+}
+
+namespace {
+
+// Why the line `key` + `value` would not read back as `value`; "" when it would.
+std::string UnreadableReason(std::string_view key, const std::string& value, bool listed) {
+  for (char c : value) {
+    if (c == '\r' || c == '\n') return "holds a line end";
+    if (c == '\x1A') return "holds a Ctrl-Z, which ends the file";
+    if (c >= 'a' && c <= 'z') return "holds lower-case letters";
+  }
+  if (key.size() + value.size() > dos::MaxLineLength)
+    return "is longer than " + std::to_string(dos::MaxLineLength - key.size()) + " characters";
+  if (!listed) return "";
+  if (key != "PW=" && value == "NULL") return "is NULL, the placeholder for no entry";
+  if (key == "CMD=" && IsInventoryCommand(value)) return "is read as an inventory line";
+  return "";
+}
+
+}  // namespace
+
+std::optional<UnreadableValue> FirstUnreadableValue(const ClientIdDefinition& id) {
+  std::string why = UnreadableReason("LOG=", id.Passwords[0], false);
+  if (!why.empty()) return UnreadableValue{UnreadableValue::Log, 0, why};
+  const struct {
+    UnreadableValue::Field field;
+    const char* key;
+    const IdSlots* slots;
+  } lists[] = {{UnreadableValue::Password, "PW=", &id.Passwords},
+               {UnreadableValue::PreCommand, "CMD=", &id.PreCommands},
+               {UnreadableValue::DloadName, "DLOAD=", &id.DloadNames},
+               {UnreadableValue::PostCommand, "CMD=", &id.PostCommands}};
+  for (const auto& l : lists) {
+    for (int i = 1; i <= MaxListEntries; ++i) {
+      why = UnreadableReason(l.key, (*l.slots)[i], true);
+      if (!why.empty()) return UnreadableValue{l.field, i, why};
+    }
+  }
+  return std::nullopt;
 }
 
 void ResetClientId() {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,25 @@ std::string IdFromFileName(const std::string& path);
 
 // An ID as the prompts take it: 1 to 8 digits and capital letters.
 bool IsValidId(const std::string& id);
+
+// The LOG name Create ID makes of the LOG prompt's entry: "ZEMPRAL.LOG" for none, else the
+// entry with ".LOG" after it.
+std::string LogNameOf(const std::string& entry);
+// What the LOG prompt shows of a LOG name: the name less a ".LOG" ending.
+std::string LogStem(const std::string& log);
+
+// The lines WriteIdRecord writes for `record`, without their line ends.
+std::vector<std::string> IdFileLines(const ClientIdDefinition& record);
+
+// A value of a record that its file would not give back as it was written.
+struct UnreadableValue {
+  enum Field { Log, Password, PreCommand, DloadName, PostCommand } Where;
+  int Slot;            // 1 to 25; 0 for the LOG name
+  std::string Reason;  // "holds a line end", "is the placeholder NULL", ...
+};
+// The first value of `record` that a write and a read would not give back unchanged, in the
+// order the file holds them; none when the LOG name and every list come back as they are.
+std::optional<UnreadableValue> FirstUnreadableValue(const ClientIdDefinition& record);
 
 // Everything empty and false again, IdFileName too (tests).
 void ResetClientId();

@@ -1,7 +1,13 @@
 // The rules every name and command an administrator enters passes.
 #pragma once
 
+#include <cstddef>
 #include <string>
+
+// The longest entries the prompts take: names (IDs, passwords, LOG stems, DLOAD names) and
+// texts (commands, directories).
+constexpr size_t MaxNameLength = 8;
+constexpr size_t MaxTextLength = 40;
 
 // Letters a to z become A to Z; nothing else changes.
 void UpperCaseInPlace(std::string& s);

@@ -1,6 +1,11 @@
 #pragma once
 // One-line text prompts.
+#include <cstddef>
 #include <string>
+
+// The characters each kind of prompt takes.
+inline constexpr size_t NameEntryLength = 8;
+inline constexpr size_t TextEntryLength = 40;
 
 // What a prompt returns when it is cancelled. An entry of exactly "///" reads the same.
 inline const std::string CancelMark = "///";

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
+#include <optional>
 
 #include "definitions/home_dir.h"
 #include "definitions/id_home.h"
@@ -285,6 +287,79 @@ TEST_F(IdFile, ReplacesAnExistingFileWhateverItsCase) {
   WriteIdFile();
   EXPECT_EQ(Listing("USERIDS"), std::vector<std::string>{"client7.id"});
   EXPECT_EQ(Contents("USERIDS/client7.id"), kEmptyFile);
+}
+
+TEST_F(IdFile, NamesTheFirstValueAFileWouldNotGiveBack) {
+  using F = UnreadableValue;
+  struct Case {
+    const char* name;
+    std::function<void(ClientIdDefinition&)> fill;
+    std::optional<F::Field> where;
+    int slot;
+    const char* reason;
+  } cases[] = {
+      {"nothing odd", [](ClientIdDefinition&) {}, std::nullopt, 0, ""},
+      {"PW=NULL is a password", [](ClientIdDefinition& d) { d.Passwords[1] = "NULL"; },
+       std::nullopt, 0, ""},
+      {"TALLYDUMP is a command", [](ClientIdDefinition& d) { d.PreCommands[1] = "TALLYDUMP"; },
+       std::nullopt, 0, ""},
+      {"longest command", [](ClientIdDefinition& d) { d.PostCommands[1] = std::string(251, 'X'); },
+       std::nullopt, 0, ""},
+      {"line end in the LOG name", [](ClientIdDefinition& d) { d.Passwords[0] = "A\rB"; }, F::Log,
+       0, "holds a line end"},
+      {"Ctrl-Z", [](ClientIdDefinition& d) { d.Passwords[2] = "A\x1A"; }, F::Password, 2,
+       "holds a Ctrl-Z, which ends the file"},
+      {"lower case", [](ClientIdDefinition& d) { d.PreCommands[1] = "echo"; }, F::PreCommand, 1,
+       "holds lower-case letters"},
+      {"NULL command", [](ClientIdDefinition& d) { d.PreCommands[3] = "NULL"; }, F::PreCommand, 3,
+       "is NULL, the placeholder for no entry"},
+      {"NULL DLOAD", [](ClientIdDefinition& d) { d.DloadNames[1] = "NULL"; }, F::DloadName, 1,
+       "is NULL, the placeholder for no entry"},
+      {"inventory line", [](ClientIdDefinition& d) { d.PostCommands[1] = "TALLYO  X"; },
+       F::PostCommand, 1, "is read as an inventory line"},
+      {"cut at 255", [](ClientIdDefinition& d) { d.DloadNames[4] = std::string(250, 'X'); },
+       F::DloadName, 4, "is longer than 249 characters"},
+  };
+  for (const Case& c : cases) {
+    ClientIdDefinition d;
+    d.Id = "CLIENT7";
+    d.Passwords[0] = "ZEMPRAL.LOG";
+    d.Passwords[1] = "PW";
+    c.fill(d);
+    auto bad = FirstUnreadableValue(d);
+    ASSERT_EQ(bad.has_value(), c.where.has_value()) << c.name;
+    if (bad) {
+      EXPECT_EQ(bad->Where, *c.where) << c.name;
+      EXPECT_EQ(bad->Slot, c.slot) << c.name;
+      EXPECT_EQ(bad->Reason, c.reason) << c.name;
+      continue;
+    }
+    // What passes comes back from the file as it went in.
+    WriteIdRecord(d, IdFilePath(d.Id), nullptr);
+    ClientIdDefinition back;
+    back.Id = d.Id;
+    EXPECT_EQ(ReadIdRecord(IdFilePath(d.Id), back).Drops(), 0) << c.name;
+    EXPECT_EQ(back.Passwords, d.Passwords) << c.name;
+    EXPECT_EQ(back.PreCommands, d.PreCommands) << c.name;
+    EXPECT_EQ(back.DloadNames, d.DloadNames) << c.name;
+    EXPECT_EQ(back.PostCommands, d.PostCommands) << c.name;
+  }
+}
+
+TEST_F(IdFile, LogNamesAsTheLogPromptMakesAndShowsThem) {
+  EXPECT_EQ(LogNameOf(""), "ZEMPRAL.LOG");
+  EXPECT_EQ(LogNameOf("LOG7"), "LOG7.LOG");
+  EXPECT_EQ(LogStem("LOG7.LOG"), "LOG7");
+  EXPECT_EQ(LogStem("NOEXT"), "NOEXT");  // only a .LOG ending comes off
+  EXPECT_EQ(LogStem(".LOG"), ".LOG");    // nothing would be left
+}
+
+TEST_F(IdFile, ProgramDirectoryIsTheOneTheBinaryLiesIn) {
+  const std::string exe = std::filesystem::read_symlink("/proc/self/exe").string();
+  const dos::DosPath dir = ProgramDirectory();
+  ASSERT_TRUE(dir.IsHost());
+  EXPECT_EQ(dir.HostNames(), dos::SplitNativePath(exe.substr(0, exe.rfind('/'))));
+  EXPECT_EQ(dir.Text().back(), '\\');
 }
 
 }  // namespace

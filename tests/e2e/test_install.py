@@ -27,7 +27,8 @@ class Install(ShellConsoleTest):
     def test_install_lays_out_a_working_program_directory(self):
         prefix = os.path.join(self.temp(), "srv", "zempral")
         run("cmake", "--install", BUILD, "--prefix", prefix)
-        self.assertEqual(sorted(os.listdir(prefix)), ["DLOADS", "USERIDS", "zemadm", "zemadm.hlp"])
+        self.assertEqual(sorted(os.listdir(prefix)), ["DLOADS", "USERIDS", "zemadm", "zemadm.hlp",
+                                                 "zemctl"])
         self.assertEqual(os.listdir(os.path.join(prefix, "USERIDS")), [])
         self.assertTrue(os.access(os.path.join(prefix, "zemadm"), os.X_OK))
 
@@ -56,7 +57,10 @@ class Install(ShellConsoleTest):
         for expected in ("./opt/zemadm/zemadm", "./opt/zemadm/zemadm.hlp",
                          "./opt/zemadm/USERIDS/", "./opt/zemadm/DLOADS/",
                          "./usr/share/man/man1/zemadm.1.gz",
-                         "./usr/bin/zemadm -> /opt/zemadm/zemadm"):
+                         "./usr/bin/zemadm -> /opt/zemadm/zemadm", "./opt/zemadm/zemctl",
+                         "./usr/share/man/man1/zemctl.1.gz",
+                         "./usr/share/bash-completion/completions/zemctl",
+                         "./usr/bin/zemctl -> /opt/zemadm/zemctl"):
             self.assertIn(expected, entries, listing)
         fields = run("dpkg-deb", "-f", deb, "Package", "Depends").stdout
         self.assertIn("Package: zemadm", fields)

@@ -1,0 +1,49 @@
+// ID records as JSON objects, and the JSON Lines reader of `zemctl id import`.
+//
+// {"id": "CLIENT7", "log": "ZEMPRAL.LOG", "passwords": ["PW1"], "inventory": "dos" | "os2" |
+//  null, "before": [], "dloads": [], "after": []}
+// Text is code page 437 in the files and UTF-8 in JSON, through the console's own table; a
+// JSON string is taken only when that table gives it back unchanged, so every value travels
+// both ways byte for byte.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "definitions/id_file.h"
+
+// The object of a record; the inventory comes from RunInventory and Os2Client.
+nlohmann::ordered_json IdToJson(const ClientIdDefinition& record);
+
+// A record read from a JSON Lines text, the line it stood on (from 1) and that line's text.
+struct ImportRecord {
+  ClientIdDefinition Record;
+  size_t Line = 0;
+  std::string_view Text;
+};
+
+// The longest line taken: far more than the largest record needs.
+constexpr size_t MaxImportLineLength = 1 << 20;
+
+// Reads every record of `text` (one object a line; blank lines are skipped). Values are
+// upper-cased as the ID file reader does, then must be what an ID file can hold and give back:
+// an ID by the name rule, 1 to 25 passwords, at most 25 entries a list, none empty, none that
+// the file would read back otherwise (a line end, NULL, an inventory line, a line over 255
+// characters). Gives "" and every record, or the first fault as "line N: ...", and no record.
+// The same ID twice is a fault too.
+std::string ReadImportRecords(std::string_view text, std::vector<ImportRecord>& out);
+// The same, giving each record to `take` as it is read rather than keeping them: what was taken
+// before a fault is the caller's to drop.
+std::string ForEachImportRecord(std::string_view text,
+                                const std::function<void(ImportRecord&)>& take);
+// One line's record by the same rules; "" or the fault, without its line number.
+std::string ReadImportLine(std::string_view line, ClientIdDefinition& record);
+
+// UTF-8 text as code page 437; false when some character has no code page 437 form the table
+// gives back unchanged (control characters written as such, invalid UTF-8).
+bool Utf8ToCp437Exactly(std::string_view utf8, std::string& cp437);
