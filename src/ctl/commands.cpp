@@ -96,7 +96,7 @@ class QuitSignalsHeld {
   static constexpr int kQuitSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
  private:
-  sigset_t old_;
+  sigset_t old_{};
 };
 
 volatile sig_atomic_t g_quitSignal = 0;
@@ -132,7 +132,7 @@ class QuitSignalsTold {
   }
 
  private:
-  struct sigaction old_[std::size(QuitSignalsHeld::kQuitSignals)];
+  struct sigaction old_[std::size(QuitSignalsHeld::kQuitSignals)]{};
 };
 
 // Rows of columns (UTF-8), each column as wide as its widest cell; the last is not padded.
@@ -140,7 +140,7 @@ class QuitSignalsTold {
 class Table {
  public:
   void Row(std::initializer_list<std::string_view> cells) {
-    rows_.push_back({text_.size(), cells.size()});
+    rows_.emplace_back(text_.size(), cells.size());
     size_t i = 0;
     for (std::string_view c : cells) {
       if (width_.size() <= i) width_.resize(i + 1);
@@ -379,7 +379,7 @@ std::string ShownIdFile(const std::string& id) {
 
 dos::DosPath ExistingIdFile(const std::string& id) {
   RequireFolder("USERIDS");
-  const dos::DosPath path = IdFilePath(id);
+  dos::DosPath path = IdFilePath(id);
   if (!dos::StampOf(path).Exists)
     Refuse(EX_NOINPUT, "no ID " + Utf8(id) + ": " + NativeShown(path) + " does not exist");
   return path;

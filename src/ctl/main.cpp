@@ -40,9 +40,7 @@ void Report(const CtlFailure& f) {
   std::fprintf(stderr, "zemctl: %s\n", f.Message.c_str());
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
   dos::IgnoreFileSizeSignal();
   CLI::App app{"zemctl: the client ID and DLOAD files of zemadm, from a shell.", "zemctl"};
   app.set_version_flag("--version", std::string("zemctl ") + ZEM_VERSION);
@@ -180,4 +178,18 @@ int main(int argc, char** argv) {
     dos::ReportRunError(e);
     return ExitOfRunError(e.Code);
   }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return Main(argc, argv);
+  } catch (const std::exception& e) {
+    // Anything else that goes wrong (no memory, say) is still one line and a status.
+    std::fprintf(stderr, "zemctl: %s\n", e.what());
+  } catch (...) {
+    std::fputs("zemctl: an unexpected failure\n", stderr);
+  }
+  return EX_SOFTWARE;
 }

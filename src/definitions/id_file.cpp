@@ -104,21 +104,21 @@ std::vector<std::string> IdFileLines(const ClientIdDefinition& id) {
     }
   };
   lines.push_back("******* ZEMPRAL IDentification file for " + id.Id + " ******");
-  lines.push_back("*** log file name ***");
+  lines.emplace_back("*** log file name ***");
   lines.push_back("LOG=" + id.Passwords[0]);
-  lines.push_back("*** PassWords for this ID ***");
+  lines.emplace_back("*** PassWords for this ID ***");
   list("PW=", id.Passwords);
-  lines.push_back("*** Commands executed before any file movement ***");
-  lines.push_back("*******  Dummy CMD entry to be edited  *******");
+  lines.emplace_back("*** Commands executed before any file movement ***");
+  lines.emplace_back("*******  Dummy CMD entry to be edited  *******");
   if (id.RunInventory) lines.push_back((id.Os2Client ? "CMD=TALLYO  " : "CMD=TALLYD  ") + id.Id);
-  lines.push_back("CMD=NULL");
+  lines.emplace_back("CMD=NULL");
   list("CMD=", id.PreCommands);
-  lines.push_back("******* NULL DLOAD entry to be edited *******");
-  lines.push_back("DLOAD=NULL");
+  lines.emplace_back("******* NULL DLOAD entry to be edited *******");
+  lines.emplace_back("DLOAD=NULL");
   list("DLOAD=", id.DloadNames);
-  lines.push_back("*** Commands executed after any file movement ***");
-  lines.push_back("*******  Dummy CMD entry to be edited  *******");
-  lines.push_back("CMD=NULL");
+  lines.emplace_back("*** Commands executed after any file movement ***");
+  lines.emplace_back("*******  Dummy CMD entry to be edited  *******");
+  lines.emplace_back("CMD=NULL");
   list("CMD=", id.PostCommands);
   return lines;
 }
