@@ -5,6 +5,7 @@
 #include "app/about.h"
 #include "app/help_service.h"
 #include "app/registry.h"
+#include "definitions/home_dir.h"
 #include "dos/drives.h"
 #include "dos/paths.h"
 #include "platform/help/help_file.h"
@@ -73,7 +74,7 @@ void SetHelpFile(const std::string& name) {
   // and a twin of the program's directory must not answer for it.
   helpFileName = dos::DosPath();
   for (const dos::DosPath& candidate :
-       {dos::CurrentDirPath().Join(name), dos::ProgramHostPath().Parent().Join(name)}) {
+       {dos::CurrentDirPath().Join(name), ProgramDirectory().Join(name)}) {
     int err = 0;
     auto r = dos::ResolveDosPath(candidate, false, &err);
     if (r && r->Exists && !r->IsDirectory) {

@@ -12,15 +12,6 @@
 #include "dload/edit_dload_wizard.h"
 #include "dos/paths.h"
 
-std::string HomeDirOf(const std::string& programPath) {
-  auto p = programPath.rfind('\\');
-  return p == std::string::npos ? std::string() : programPath.substr(0, p + 1);
-}
-
-dos::DosPath HomeDirOf(const dos::DosPath& programPath) {
-  return programPath.IsHost() ? programPath.Parent() : HomeDirOf(programPath.Text());
-}
-
 std::string StartText() {
   return std::string(ProgramName) + " " + ProgramVersion + "\r\r" + CopyrightLine + "\r" +
          DocumentationLine;
@@ -48,7 +39,7 @@ void DeclareMenus() {
 }
 
 void RunConsole() {
-  RunConsoleAt(HomeDirOf(dos::ProgramHostPath()));
+  RunConsoleAt(ProgramDirectory());
 }
 
 void RunConsoleAt(const dos::DosPath& homeDir) {

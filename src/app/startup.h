@@ -5,10 +5,6 @@
 
 #include "dos/paths.h"
 
-// The directory of the program's path: everything up to and including its last backslash;
-// of a host path, the host path of its directory.
-std::string HomeDirOf(const std::string& programPath);
-dos::DosPath HomeDirOf(const dos::DosPath& programPath);
 // The menu bar and status line, declared through the registry.
 void DeclareMenus();
 std::string StartText();

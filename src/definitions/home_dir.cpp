@@ -27,10 +27,7 @@ void SetHomeDir(const dos::DosPath& dir) {
 
 dos::DosPath ProgramDirectory() {
   const dos::DosPath program = dos::ProgramHostPath();
-  if (!program.IsHost()) return dos::DosPath();
-  std::vector<std::string> names = program.HostNames();
-  if (!names.empty()) names.pop_back();
-  return dos::DosPath::OfHost(program.HostDrive(), std::move(names), true);
+  return program.IsHost() ? program.Parent() : dos::DosPath();
 }
 
 dos::DosPath HomePath(const std::string& typed) {
