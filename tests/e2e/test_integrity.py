@@ -101,5 +101,33 @@ class DloadNames(ShellConsoleTest):
         self.assertEqual(lines[8:], [b""])
 
 
+def many_ids(d):
+    ids = os.path.join(d, "USERIDS")
+    for i in range(100000):
+        with open(os.path.join(ids, "C%06d.ID" % i), "wb") as f:
+            f.write(b"PW=P%d\r\n" % i)
+
+
+class EveryClient(ShellConsoleTest):
+    def test_the_last_of_100000_ids_is_reached_and_edited(self):
+        c = self.start(setup=many_ids)
+        c.keys("M-e").wait_for("Edit existing ID").keys("i")
+        c.wait_for("C000000.ID", timeout=15)
+        c.keys("C-NPage").wait_for("C099999.ID")
+        self.answer(c, "ID to edit")
+        c.wait_for("P99999")
+        c.keys("Escape")
+        self.answer(c, "Edit LOG name ?")
+        self.answer(c, "Inventory data ?", key="Escape")
+        self.answer(c, "before DLOAD attempt", key="Escape")
+        self.answer(c, "Change DLOADs", key="Escape")
+        self.answer(c, "after any DLOAD attempt", key="Escape")
+        self.answer(c, "SAVE ?")
+        c.keys("M-x")
+        self.assertRestored(c, 0)
+        self.assertIn(b"\r\nPW=P99999\r\n", c.file("USERIDS/C099999.ID"))
+        self.assertIn(b"IDentification file for C099999", c.file("USERIDS/C099999.ID"))
+
+
 if __name__ == "__main__":
     main()
