@@ -7,7 +7,6 @@
 #include "app/registry.h"
 #include "dos/drives.h"
 #include "dos/paths.h"
-#include "platform/help/help_file.h"
 
 namespace {
 // 0: 80-column colour.
@@ -52,7 +51,6 @@ void InitKit() {
   ChoosePalette(ScreenMode);
   helpFileName = dos::DosPath();
   startMessage.clear();
-  RegisterHelpFile();
   ResetRegistry();
 }
 
