@@ -209,7 +209,7 @@ std::string MakeBackup(Host& host, const std::string& native) {
     if (out < 0 && errno != EEXIST) break;
   }
   bool ok = out >= 0;
-  std::string buf(64 * 1024, '\0');
+  std::string buf(kBufferSize, '\0');
   while (ok) {
     ssize_t n = host.Read(in, buf.data(), buf.size());
     if (n < 0 && errno == EINTR) continue;

@@ -127,7 +127,7 @@ void FileOpenDialog::FilePicked(const std::string& name) {
 }
 
 dos::DosPath FileOpenDialog::GetFileName() const {
-  const dos::DosPath here = dos::CurrentDirPath();
+  dos::DosPath here = dos::CurrentDirPath();
   if (FileName.empty()) return here;
   std::vector<std::string> names = here.HostNames();
   names.push_back(fileNative_);

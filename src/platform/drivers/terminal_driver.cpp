@@ -94,7 +94,7 @@ bool HaveWatchdog = false;
 int WatchdogSignal = 0;
 
 uint64_t MonotonicMs() {
-  struct timespec ts;
+  struct timespec ts {};
   clock_gettime(CLOCK_MONOTONIC, &ts);
   return static_cast<uint64_t>(ts.tv_sec) * 1000 + static_cast<uint64_t>(ts.tv_nsec) / 1000000;
 }
