@@ -25,18 +25,15 @@ void FillCatalogue() {
 void BM_ToggleAndRebuild512(benchmark::State& state) {
   FillCatalogue();
   int maxLen = 0;
-  std::unique_ptr<TCollection> inUse = CollectToggleItems(CatalogueItem, maxLen);
-  ListPanel panel(TRect(3, 4, maxLen + 6, 19), "", inUse.get(), 10, 0, 0);
+  std::unique_ptr<TCollection> items = CollectToggleItems(CatalogueItem, maxLen);
+  ListPanel panel(TRect(3, 4, maxLen + 6, 19), "", std::move(items), 10, 0, 0);
   PanelListBox* list = panel.ListBox;
   list->FocusItem(300);
   for (auto _ : state) {
     const int i = list->FocusedIndex;
     ToggleCatalogueEntry(i);
     const int top = list->TopItem;
-    std::unique_ptr<TCollection> next = CollectToggleItems(CatalogueItem, maxLen);
-    (void)inUse.release();  // NewList disposes of the list it replaces
-    list->NewList(next.get());
-    inUse = std::move(next);
+    list->NewList(CollectToggleItems(CatalogueItem, maxLen));
     list->TopItem = top;
     list->FocusItem(i);
     benchmark::DoNotOptimize(list->FocusedText);

@@ -6,9 +6,10 @@
 # /usr/bin; those are added only while CPack stages the package, so a plain install never
 # writes outside DIR. Its maintainer scripts give USERIDS and DLOADS to the group zempral.
 
-# The C++ run time linked in: only the parts used are loaded, which keeps the resident memory
-# about 1 MiB lower than with the shared library (the whole console then needs less than
-# dialog). The sanitizer builds keep the shared run time the sanitizers expect.
+# The C++ run time linked in: binding its symbols took a third of the start-up time, and only
+# the parts used are loaded, which keeps the resident memory about 1 MiB lower than with the
+# shared library (the whole console then needs less than dialog). The sanitizer builds keep
+# the shared run time the sanitizers expect.
 if(NOT ZEM_SANITIZE)
   target_link_options(zemadm PRIVATE -static-libstdc++ -static-libgcc)
 endif()

@@ -4,17 +4,13 @@
 //   zemhelpc SOURCE OUTPUT.hlp
 //   zemhelpc --list FILE.hlp
 //   zemhelpc --show FILE.hlp CONTEXT [--width N]
-#include <fcntl.h>
 #include <langinfo.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <cwchar>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -23,6 +19,7 @@
 #include <sstream>
 #include <string>
 
+#include "dos/atomic_file.h"
 #include "platform/drivers/terminal_glyphs.h"
 #include "platform/help/help_compiler.h"
 #include "platform/help/help_file.h"
@@ -43,35 +40,6 @@ std::optional<std::string> ReadWhole(const std::string& path) {
   return bytes;
 }
 
-// Writes beside the target and renames over it, so a failed run never leaves a partial file.
-bool WriteAtomically(const std::string& path, const std::string& bytes, std::string& err) {
-  std::string tmpl = path + ".XXXXXX";
-  const int fd = mkstemp(tmpl.data());
-  if (fd < 0) {
-    err = std::strerror(errno);
-    return false;
-  }
-  size_t done = 0;
-  bool ok = true;
-  while (ok && done < bytes.size()) {
-    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0)
-      ok = false;
-    else
-      done += static_cast<size_t>(n);
-  }
-  if (ok && fchmod(fd, 0644) != 0) ok = false;
-  if (ok && fsync(fd) != 0) ok = false;
-  if (close(fd) != 0) ok = false;
-  if (ok && rename(tmpl.c_str(), path.c_str()) != 0) ok = false;
-  if (!ok) {
-    err = std::strerror(errno);
-    unlink(tmpl.c_str());
-  }
-  return ok;
-}
-
 int Compile(const std::string& source, const std::string& output) {
   const auto text = ReadWhole(source);
   if (!text) {
@@ -82,9 +50,9 @@ int Compile(const std::string& source, const std::string& output) {
   for (const THelpDiagnostic& d : r.diagnostics)
     std::cerr << FormatHelpDiagnostic(source, d) << "\n";
   if (!r.ok) return 1;
-  std::string err;
-  if (!WriteAtomically(output, r.output, err)) {
-    std::cerr << "zemhelpc: cannot write " << output << ": " << err << "\n";
+  // Replaced whole or not at all: a failed run never leaves a partial file.
+  if (!dos::ReplaceFile(output, r.output, 0644)) {
+    std::cerr << "zemhelpc: cannot write " << output << ": " << std::strerror(errno) << "\n";
     return 1;
   }
   return 0;
@@ -94,21 +62,7 @@ int Compile(const std::string& source, const std::string& output) {
 std::string Shown(std::string_view cp437) {
   static const bool utf8 = std::string_view(nl_langinfo(CODESET)) == "UTF-8";
   std::string out;
-  for (unsigned char c : cp437) {
-    const char32_t u = GlyphUnicode(c);
-    if (!utf8 || (u >= 0x80 && wcwidth(static_cast<wchar_t>(u)) != 1)) {
-      out += GlyphAscii(c);
-    } else if (u < 0x80) {
-      out += static_cast<char>(u);
-    } else if (u < 0x800) {
-      out += static_cast<char>(0xC0 | (u >> 6));
-      out += static_cast<char>(0x80 | (u & 0x3F));
-    } else {
-      out += static_cast<char>(0xE0 | (u >> 12));
-      out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (u & 0x3F));
-    }
-  }
+  for (unsigned char c : cp437) out += GlyphBytes(c, utf8);
   return out;
 }
 

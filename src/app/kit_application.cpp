@@ -8,7 +8,6 @@
 #include "definitions/home_dir.h"
 #include "dos/drives.h"
 #include "dos/paths.h"
-#include "platform/help/help_file.h"
 
 namespace {
 // 0: 80-column colour.
@@ -53,7 +52,6 @@ void InitKit() {
   ChoosePalette(ScreenMode);
   helpFileName = dos::DosPath();
   startMessage.clear();
-  RegisterHelpFile();
   ResetRegistry();
 }
 

@@ -19,13 +19,10 @@ const char* const kNameRule = "\r1-8 characters\rof A-Z, 1-9 & no spaces";
 const char* const kCommandTitle = "SHELLed Command ?";
 const char* const kCommandLabel = "  Command";
 
-// Thrown by any prompt the administrator cancels; caught once, at the top.
-struct Cancelled {};
-
 // The reply goes into its field first, so a cancelled run leaves what it had reached.
 void Take(std::string& field, std::string reply) {
   field = std::move(reply);
-  if (field == CancelMark) throw Cancelled{};
+  if (field == CancelMark) throw WizardCancelled{};
 }
 
 // A list of names where a failed name rule is only a warning: the entry stays in its slot.
@@ -35,7 +32,7 @@ void AskNames(IdSlots& slots, const std::string& message, const std::string& tit
               const std::string& invalidTitle, bool emptyFirstCancels) {
   for (int k = 1; k <= MaxListEntries; ++k) {
     Take(slots[k], PromptName(message, "", title, label, "c"));
-    if (emptyFirstCancels && slots[1].empty()) throw Cancelled{};
+    if (emptyFirstCancels && slots[1].empty()) throw WizardCancelled{};
     UpperCaseInPlace(slots[k]);
     if (!IsValidName(slots[k])) ShowMessage(invalidText, invalidTitle);
     if (slots[k].empty()) return;
@@ -59,7 +56,7 @@ void RunSteps() {
   for (;;) {
     Take(d.Id,
          PromptName(std::string("Please enter the ID") + kNameRule, "", "User ID ?", "  ID", "c"));
-    if (d.Id.empty()) throw Cancelled{};
+    if (d.Id.empty()) throw WizardCancelled{};
     UpperCaseInPlace(d.Id);
     if (IsValidName(d.Id)) break;
     ShowMessage(kInvalidId, kInvalidIdTitle);
@@ -116,7 +113,7 @@ void CreateIdWizard() {
   ClearClientId();
   try {
     RunSteps();
-  } catch (const Cancelled&) {
+  } catch (const WizardCancelled&) {
     ShowMessage(" ID creation canceled ", " Cancel ");
   }
 }

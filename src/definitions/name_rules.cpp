@@ -1,8 +1,9 @@
 #include "definitions/name_rules.h"
 
+#include "dos/cp437.h"
+
 void UpperCaseInPlace(std::string& s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  for (char& c : s) c = dos::AsciiUpCase(c);
 }
 
 bool IsValidName(const std::string& name) {

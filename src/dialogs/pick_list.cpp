@@ -47,7 +47,7 @@ int16_t PickFromList(const std::string& mode, const std::string& message, const 
     TDialog d(TRect(0, 0, w, 14), title);
     d.Options |= ofCentered;
     d.Insert(new TStaticText(TRect(1, 2, w - 1, 13), text));
-    auto* panel = new ListPanel(TRect(3, 4, w - 15, 12), listLabel, items.get(), cmOK, 0, 0);
+    auto* panel = new ListPanel(TRect(3, 4, w - 15, 12), listLabel, std::move(items), cmOK, 0, 0);
     d.Insert(panel);
     bool x = mode == "x";
     d.Insert(new FramedButton(TRect(w - 13, 5, w - 3, 8), x ? "~E~dit" : "~O~k", cmOK, bfDefault));
@@ -57,5 +57,5 @@ int16_t PickFromList(const std::string& mode, const std::string& message, const 
     if (TProgram::DeskTop->ExecView(&d) != cmCancel)
       result = static_cast<int16_t>(panel->ListBox->FocusedIndex + 1);
   }
-  return result;  // the dialog is gone; the items go now
+  return result;  // the items went with the dialog
 }

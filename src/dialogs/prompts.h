@@ -10,6 +10,10 @@ inline constexpr size_t TextEntryLength = 40;
 // What a prompt returns when it is cancelled. An entry of exactly "///" reads the same.
 inline const std::string CancelMark = "///";
 
+// Thrown by a wizard's step the administrator gives up (a cancelled prompt, a "No" to going
+// on); the wizard catches it once, at its top, and says so its own way.
+struct WizardCancelled {};
+
 // At most 8 characters. Mode "c" gives the second button "~C~ancel", any other "~C~ont".
 // A longer initial text shows cut; confirmed untouched, it comes back whole.
 std::string PromptName(const std::string& message, const std::string& initial,

@@ -20,7 +20,7 @@ void AskName() {
     std::string& name = Download.DloadName;
     name = PromptName("Enter DLOAD name\r1-8 characters\rof A-Z, 1-9 & no spaces", "", "Name DLOAD",
                       "Name", "c");
-    if (name.empty() || name == CancelMark) throw DloadCancelled{};
+    if (name.empty() || name == CancelMark) throw WizardCancelled{};
     UpperCaseInPlace(name);
     if (IsValidName(name)) return;
     ShowMessage(" Invalid DLOAD name \r it must contain \r A-Z, 1-9 and\r no spaces",
@@ -44,7 +44,7 @@ void CreateDloadWizard() {
   CheckDefinitionFolder("DLOADS");
   try {
     RunSteps();
-  } catch (const DloadCancelled&) {
+  } catch (const WizardCancelled&) {
     ShowMessage(" DLOAD creation canceled ", "");
   }
 }

@@ -32,7 +32,7 @@ void MarkFiles(const std::string& message, const std::string& title) {
   for (;;) {
     ToggleFileList(message, title, "", CatalogueItem);
     if (Catalogue.SelectedCount != 0) return;
-    if (!AskYesNo(kNoFilesSelected, "ERROR")) throw DloadCancelled{};
+    if (!AskYesNo(kNoFilesSelected, "ERROR")) throw WizardCancelled{};
   }
 }
 
@@ -44,7 +44,7 @@ void AskDirectory(std::string& field, const std::string& message, const std::str
     if (field != kUntouched) break;
     ShowMessage(missing, "ERROR");
   }
-  if (field == CancelMark) throw DloadCancelled{};
+  if (field == CancelMark) throw WizardCancelled{};
 }
 
 }  // namespace
@@ -56,7 +56,7 @@ CatalogueLeftOut AskDirectorySpec(const std::string& initial, const std::set<std
         "Enter directory to distribute\r full definition ie. c:\\dos\\*.*\r"
         "allowing for wild cards",
         initial, " Distribution Directory ", "directory");
-    if (spec == kUntouched || spec == CancelMark) throw DloadCancelled{};
+    if (spec == kUntouched || spec == CancelMark) throw WizardCancelled{};
     // A search that matches nothing and one that matches no file give the same box: one
     // listing of the directory answers both (a large directory is read once, not twice).
     CatalogueLeftOut left = BuildCatalogue(spec, watch);

@@ -6,11 +6,11 @@
 #include <string>
 
 #include "definitions/catalogue.h"
+#include "dialogs/prompts.h"
 #include "dos/paths.h"
 #include "dos/text_file.h"
 
-// Any step the administrator gives up; each wizard catches it and says so its own way.
-struct DloadCancelled {};
+// Each step throws WizardCancelled when the administrator gives up.
 
 // Asks for the directory specification (starting with `initial`) until it gives a catalogue;
 // tells the files left out. `watch`: names whose fate the caller wants told.

@@ -9,6 +9,7 @@
 #include "definitions/home_dir.h"
 #include "definitions/name_rules.h"
 #include "dialogs/message_box.h"
+#include "dialogs/prompts.h"
 #include "dload/dload_steps.h"
 #include "dos/drives.h"
 #include "dos/run_error.h"
@@ -122,7 +123,7 @@ void EditDloadWizard() {
   }
   try {
     RunSteps(read);
-  } catch (const DloadCancelled&) {
+  } catch (const WizardCancelled&) {
     ShowCancelled();
   }
 }

@@ -39,8 +39,7 @@ bool ToggleCatalogueEntry(int i) {
 void ToggleFileList(const std::string& message, const std::string& title,
                     const std::string& listLabel, const ListItemSource& source) {
   int maxLen = 0;
-  // Declared before the dialog so that it outlives the list box that shows it.
-  std::unique_ptr<TCollection> inUse = CollectToggleItems(source, maxLen);
+  std::unique_ptr<TCollection> items = CollectToggleItems(source, maxLen);
   const int w = maxLen + 21;
   const int h = 20;
 
@@ -48,7 +47,7 @@ void ToggleFileList(const std::string& message, const std::string& title,
   dialog.Options |= ofCentered;
   // One mark only: the first line is centred, later lines keep their own indentation.
   dialog.Insert(new TStaticText(TRect(1, 2, w - 1, h - 1), std::string(1, CentringMark) + message));
-  auto* panel = new ListPanel(TRect(3, 4, w - 15, h - 1), listLabel, inUse.get(), cmOK, 0, 0);
+  auto* panel = new ListPanel(TRect(3, 4, w - 15, h - 1), listLabel, std::move(items), cmOK, 0, 0);
   dialog.Insert(panel);
   dialog.Insert(new FramedButton(TRect(w - 13, 5, w - 3, 8), "~O~k", cmOK, bfDefault));
   dialog.Insert(new FramedButton(TRect(w - 13, 9, w - 3, 12), "~C~ont", cmCancel, bfNormal));
@@ -59,11 +58,7 @@ void ToggleFileList(const std::string& message, const std::string& title,
     const int i = list->FocusedIndex;
     if (ToggleCatalogueEntry(i)) {
       const int top = list->TopItem;
-      std::unique_ptr<TCollection> next = CollectToggleItems(source, maxLen);
-      // NewList disposes of the list it replaces.
-      (void)inUse.release();
-      list->NewList(next.get());
-      inUse = std::move(next);
+      list->NewList(CollectToggleItems(source, maxLen));
       list->TopItem = top;
       list->FocusItem(i);
     }

@@ -59,19 +59,6 @@ const Reverse& ReverseMap() {
   return r;
 }
 
-void AppendUtf8(std::string& out, char32_t u) {
-  if (u < 0x80) {
-    out += char(u);
-  } else if (u < 0x800) {
-    out += char(0xC0 | (u >> 6));
-    out += char(0x80 | (u & 0x3F));
-  } else {
-    out += char(0xE0 | (u >> 12));
-    out += char(0x80 | ((u >> 6) & 0x3F));
-    out += char(0x80 | (u & 0x3F));
-  }
-}
-
 constexpr std::array<uint8_t, 256> MakeUpperTable() {
   std::array<uint8_t, 256> t{};
   for (int c = 0; c < 256; ++c) t[c] = uint8_t(c);
@@ -107,6 +94,24 @@ int UnicodeToCp437(char32_t u) {
   return -1;
 }
 
+void AppendUtf8(std::string& out, char32_t u) {
+  if (u < 0x80) {
+    out += char(u);
+  } else if (u < 0x800) {
+    out += char(0xC0 | (u >> 6));
+    out += char(0x80 | (u & 0x3F));
+  } else if (u < 0x10000) {
+    out += char(0xE0 | (u >> 12));
+    out += char(0x80 | ((u >> 6) & 0x3F));
+    out += char(0x80 | (u & 0x3F));
+  } else {
+    out += char(0xF0 | (u >> 18));
+    out += char(0x80 | ((u >> 12) & 0x3F));
+    out += char(0x80 | ((u >> 6) & 0x3F));
+    out += char(0x80 | (u & 0x3F));
+  }
+}
+
 std::string Cp437ToUtf8(std::string_view cp437) {
   std::string out;
   out.reserve(cp437.size());
@@ -121,36 +126,47 @@ std::string Cp437ToUtf8(std::string_view cp437) {
   return out;
 }
 
+int DecodeUtf8(std::string_view s, char32_t& u) {
+  if (s.empty()) return 0;
+  const auto b = uint8_t(s[0]);
+  if (b < 0x80) {
+    u = b;
+    return 1;
+  }
+  size_t len = 0;
+  char32_t min = 0;
+  if (b >= 0xC2 && b <= 0xDF) {
+    len = 2, u = b & 0x1F, min = 0x80;
+  } else if (b >= 0xE0 && b <= 0xEF) {
+    len = 3, u = b & 0x0F, min = 0x800;
+  } else if (b >= 0xF0 && b <= 0xF4) {
+    len = 4, u = b & 0x07, min = 0x10000;
+  } else {
+    return -1;
+  }
+  for (size_t k = 1; k < len; ++k) {
+    if (k >= s.size()) return 0;
+    const auto cont = uint8_t(s[k]);
+    if ((cont & 0xC0) != 0x80) return -1;
+    u = (u << 6) | (cont & 0x3F);
+  }
+  if (u < min || u > 0x10FFFF || (u >= 0xD800 && u <= 0xDFFF)) return -1;
+  return int(len);
+}
+
 std::string Utf8ToCp437(std::string_view s, char unknown) {
   std::string out;
   out.reserve(s.size());
   size_t i = 0;
   while (i < s.size()) {
-    auto b = uint8_t(s[i]);
-    if (b < 0x80) {
+    if (uint8_t(s[i]) < 0x80) {
       // Plain ASCII passes through; control codes are the same bytes in CP437.
-      out += char(b);
-      ++i;
+      out += s[i++];
       continue;
     }
-    int len = 0;
     char32_t u = 0;
-    char32_t min = 0;
-    if ((b & 0xE0) == 0xC0) {
-      len = 2, u = b & 0x1F, min = 0x80;
-    } else if ((b & 0xF0) == 0xE0) {
-      len = 3, u = b & 0x0F, min = 0x800;
-    } else if ((b & 0xF8) == 0xF0) {
-      len = 4, u = b & 0x07, min = 0x10000;
-    }
-    bool ok = len > 0 && i + len <= s.size();
-    for (int k = 1; ok && k < len; ++k) {
-      auto cont = uint8_t(s[i + k]);
-      if ((cont & 0xC0) != 0x80) ok = false;
-      u = (u << 6) | (cont & 0x3F);
-    }
-    if (ok && (u < min || u > 0x10FFFF || (u >= 0xD800 && u <= 0xDFFF))) ok = false;
-    if (!ok) {
+    const int len = DecodeUtf8(s.substr(i), u);
+    if (len <= 0) {
       // One unknown per bad byte, so the shown name keeps the native name's length.
       out += unknown;
       ++i;
@@ -158,7 +174,7 @@ std::string Utf8ToCp437(std::string_view s, char unknown) {
     }
     int c = UnicodeToCp437(u);
     out += c < 0 ? unknown : char(c);
-    i += len;
+    i += size_t(len);
   }
   return out;
 }
@@ -169,7 +185,13 @@ char DosUpCase(char c) {
 
 std::string DosUpper(std::string_view s) {
   std::string out(s);
-  for (char& c : out) c = char(kUpper[uint8_t(c)]);
+  for (char& c : out) c = DosUpCase(c);
+  return out;
+}
+
+std::string AsciiUpper(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = AsciiUpCase(c);
   return out;
 }
 

@@ -17,6 +17,14 @@ int UnicodeToCp437(char32_t u);
 
 std::string Cp437ToUtf8(std::string_view cp437);
 
+// Appends the UTF-8 bytes of `u`.
+void AppendUtf8(std::string& out, char32_t u);
+
+// The first character of UTF-8 text `s` into `u`: its length in bytes; 0 when `s` ends inside
+// it (more bytes may come); -1 when the bytes are no UTF-8 (overlong forms and surrogates
+// neither), the first of them to be passed over.
+int DecodeUtf8(std::string_view s, char32_t& u);
+
 // Characters without a CP437 form, and bytes that are not valid UTF-8, become `unknown`.
 std::string Utf8ToCp437(std::string_view utf8, char unknown = '?');
 
@@ -24,5 +32,13 @@ std::string Utf8ToCp437(std::string_view utf8, char unknown = '?');
 // (é -> É, ä -> Ä, ñ -> Ñ ...).
 char DosUpCase(char c);
 std::string DosUpper(std::string_view s);
+
+// Upper case of the letters a-z alone; every other byte, CP437's accented letters too, stays.
+// The rule of hot keys, of what the administrator types into a definition and of help source
+// keywords.
+constexpr char AsciiUpCase(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+std::string AsciiUpper(std::string_view s);
 
 }  // namespace dos

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "dos/atomic_file.h"
 #include "dos/host.h"
 #include "dos/paths.h"
 #include "dos/quit_hold.h"
@@ -36,11 +37,7 @@ bool LineSplitter::Feed(std::string_view data, size_t& pos, std::string& line) {
     }
     if (c == '\r' || c == '\n') {
       skipLf_ = c == '\r';
-      line = std::move(current_);
-      current_.clear();
-      started_ = false;
-      lastCut_ = cut_;
-      cut_ = false;
+      EndLine(line);
       return true;
     }
     started_ = true;
@@ -56,12 +53,16 @@ bool LineSplitter::Feed(std::string_view data, size_t& pos, std::string& line) {
 
 bool LineSplitter::Finish(std::string& line) {
   if (!started_) return false;
+  EndLine(line);
+  return true;
+}
+
+void LineSplitter::EndLine(std::string& line) {
   line = std::move(current_);
   current_.clear();
   started_ = false;
   lastCut_ = cut_;
   cut_ = false;
-  return true;
 }
 
 std::vector<std::string> SplitTextLines(std::string_view bytes) {
@@ -166,28 +167,8 @@ bool InGroup(gid_t gid) {
   return false;
 }
 
-std::string DirectoryOf(const std::string& native) {
-  std::string dir = native.substr(0, native.rfind('/'));
-  return dir.empty() ? "/" : dir;
-}
-
 std::string BaseName(const std::string& native) {
   return native.substr(native.rfind('/') + 1);
-}
-
-// Every byte of `bytes` to `fd`; false with errno set on failure.
-bool WriteAll(Host& host, int fd, std::string_view bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = host.Write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (n == 0) errno = ENOSPC;
-      return false;
-    }
-    done += size_t(n);
-  }
-  return true;
 }
 
 // Makes `dir` and its parents (mode 0700); false with errno set.
@@ -198,7 +179,7 @@ bool MakeDirectories(Host& host, const std::string& dir) {
     errno = ENOTDIR;
     return false;
   }
-  std::string parent = DirectoryOf(dir);
+  std::string parent = NativeDirectoryOf(dir);
   if (parent != dir && !MakeDirectories(host, parent)) return false;
   return host.Mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST;
 }
@@ -228,7 +209,7 @@ std::string MakeBackup(Host& host, const std::string& native) {
     if (out < 0 && errno != EEXIST) break;
   }
   bool ok = out >= 0;
-  std::string buf(size_t{64} * 1024, '\0');
+  std::string buf(kBufferSize, '\0');
   while (ok) {
     ssize_t n = host.Read(in, buf.data(), buf.size());
     if (n < 0 && errno == EINTR) continue;
@@ -236,7 +217,7 @@ std::string MakeBackup(Host& host, const std::string& native) {
       ok = n == 0;
       break;
     }
-    ok = WriteAll(host, out, std::string_view(buf.data(), size_t(n)));
+    ok = WriteAll(out, std::string_view(buf.data(), size_t(n)));
   }
   int saved = errno;
   ok = ok && host.Fsync(out) == 0;
@@ -278,7 +259,7 @@ TextWriter::TextWriter(const DosPath& path) : path_(path.Text()) {
     char real[PATH_MAX];
     if (host.RealPath(target_.c_str(), real)) target_ = real;
   }
-  const std::string dir = DirectoryOf(target_);
+  const std::string dir = NativeDirectoryOf(target_);
   struct stat dirSt {};
   if (host.Stat(dir.c_str(), &dirSt) != 0) throw RunError(3, path_);
 
@@ -300,31 +281,22 @@ TextWriter::TextWriter(const DosPath& path) : path_(path.Text()) {
     open_ = true;
     return;
   }
-  static unsigned counter = 0;
-  for (int attempt = 0; fd_ < 0; ++attempt) {
-    temp_ = dir + (dir == "/" ? "" : "/") + ".zemadm-" + std::to_string(getpid()) + "-" +
-            std::to_string(++counter) + ".tmp";
-    fd_ =
-        host.Open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, replacing ? 0600 : 0666);
-    if (fd_ < 0 && (errno != EEXIST || attempt == 100)) {
-      int code = errno == ENOENT ? 3 : DosCodeFromErrno(errno, IoStep::OpenFile);
-      temp_.clear();
-      throw RunError(code, path_);
-    }
-  }
+  if (!new_.Create(target_, replacing ? 0600 : 0666))
+    throw RunError(errno == ENOENT ? 3 : DosCodeFromErrno(errno, IoStep::OpenFile), path_);
   open_ = true;
+  const int fd = new_.Fd();
   if (replacing) {
     // The new file takes the old one's owner, group and mode.
     if (old.st_uid != geteuid() || old.st_gid != getegid()) {
-      host.Fchown(fd_, old.st_uid, old.st_gid);
+      host.Fchown(fd, old.st_uid, old.st_gid);
     }
-    host.Fchmod(fd_, old.st_mode & 07777);
+    host.Fchmod(fd, old.st_mode & 07777);
   } else {
     // A new file belongs to its directory's group, writable by it where the directory is.
     struct stat mine {};
-    if (dirSt.st_gid != getegid()) host.Fchown(fd_, uid_t(-1), dirSt.st_gid);
-    if ((dirSt.st_mode & S_IWGRP) && host.Fstat(fd_, &mine) == 0)
-      host.Fchmod(fd_, (mine.st_mode & 07777) | S_IRGRP | S_IWGRP);
+    if (dirSt.st_gid != getegid()) host.Fchown(fd, uid_t(-1), dirSt.st_gid);
+    if ((dirSt.st_mode & S_IWGRP) && host.Fstat(fd, &mine) == 0)
+      host.Fchmod(fd, (mine.st_mode & 07777) | S_IRGRP | S_IWGRP);
   }
 }
 
@@ -335,8 +307,7 @@ TextWriter::~TextWriter() {
 void TextWriter::Discard() {
   if (fd_ >= 0) CurrentHost().Close(fd_);
   fd_ = -1;
-  if (!temp_.empty()) CurrentHost().Unlink(temp_.c_str());
-  temp_.clear();
+  new_.Discard();
   open_ = false;
 }
 
@@ -353,7 +324,7 @@ void TextWriter::WriteLine(std::string_view line) {
 }
 
 void TextWriter::Flush() {
-  if (!WriteAll(CurrentHost(), fd_, buf_)) Fail(DosCodeFromErrno(errno, IoStep::Write));
+  if (!new_.Write(buf_)) Fail(DosCodeFromErrno(errno, IoStep::Write));
   buf_.clear();
 }
 
@@ -365,22 +336,9 @@ void TextWriter::Close(const FileStamp* expected) {
   }
   if (inPlace_) return SaveInPlace();
   Flush();
-  Host& host = CurrentHost();
-  if (host.Fsync(fd_) != 0) Fail(DosCodeFromErrno(errno, IoStep::Write));
-  int fd = fd_;
-  fd_ = -1;
-  if (host.Close(fd) != 0) Fail(DosCodeFromErrno(errno, IoStep::Write));
-  if (host.Rename(temp_.c_str(), target_.c_str()) != 0) {
-    Fail(errno == ENOENT ? 3 : DosCodeFromErrno(errno, IoStep::Write));  // the directory went
-  }
-  temp_.clear();
+  // ENOENT: the directory went before the rename.
+  if (!new_.Commit()) Fail(errno == ENOENT ? 3 : DosCodeFromErrno(errno, IoStep::Write));
   open_ = false;
-  // Make the rename itself durable; the data is already safe, so a failure here is not fatal.
-  int dfd = host.Open(DirectoryOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
-  if (dfd >= 0) {
-    host.Fsync(dfd);
-    host.Close(dfd);
-  }
 }
 
 void TextWriter::SaveInPlace() {
@@ -394,7 +352,7 @@ void TextWriter::SaveInPlace() {
   int failed = 0;
   {
     QuitHold hold;
-    if (!WriteAll(host, fd_, buf_) || host.Ftruncate(fd_, off_t(buf_.size())) != 0 ||
+    if (!WriteAll(fd_, buf_) || host.Ftruncate(fd_, off_t(buf_.size())) != 0 ||
         host.Fsync(fd_) != 0) {
       failed = DosCodeFromErrno(errno, IoStep::Write);
     }

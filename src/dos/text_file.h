@@ -23,6 +23,7 @@
 #include <string_view>
 #include <vector>
 
+#include "dos/atomic_file.h"
 #include "dos/paths.h"
 
 namespace dos {
@@ -42,6 +43,8 @@ class LineSplitter {
   bool LastCut() const { return lastCut_; }
 
  private:
+  void EndLine(std::string& line);
+
   std::string current_;
   bool cut_ = false;
   bool lastCut_ = false;
@@ -139,8 +142,8 @@ class TextWriter {
 
   std::string path_;    // DOS path, for the error message
   std::string target_;  // native
-  std::string temp_;    // native
-  int fd_ = -1;         // the temporary file, or the target itself in place
+  AtomicFile new_;      // the file that replaces the target
+  int fd_ = -1;         // in place: the target itself
   std::string buf_;
   bool open_ = false;
   bool inPlace_ = false;

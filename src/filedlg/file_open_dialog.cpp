@@ -26,6 +26,15 @@ int ChosenIndex(const ListPanel* panel, const TNameList* list, const std::string
   return shown && *shown == text ? index : -1;
 }
 
+// Hands `list` to `panel` by its new-list broadcast; the panel disposes of the list it showed.
+// Gives the list the panel shows now, or nullptr if it did not take it.
+TNameList* GiveList(ListPanel* panel, std::unique_ptr<TNameList> list) {
+  TNameList* given = list.get();
+  std::unique_ptr<TCollection> info = std::move(list);
+  Message(panel, evBroadcast, cmListReplace, &info);
+  return info ? nullptr : given;
+}
+
 }  // namespace
 
 FileOpenDialog::FileOpenDialog(const std::string& pattern, const std::string& title)
@@ -39,10 +48,14 @@ FileOpenDialog::FileOpenDialog(const std::string& pattern, const std::string& ti
     dos::ChDir(dir);
     (void)dos::IOResult();  // not there: start where we are, with nothing left pending
   }
-  ReadDirectory();
-  FilePanel = Insert(std::make_unique<ListPanel>(TRect(5, 2, 20, 10), "File:", FileList.get(),
-                                                 cmFilePicked, cmFileHighlighted, cmListReplace));
-  DirPanel = Insert(std::make_unique<ListPanel>(TRect(23, 2, 38, 10), "Directory:", DirList.get(),
+  DirectoryLists lists = ::ReadDirectory(Mask);
+  DirList = lists.DirList.get();
+  FileList = lists.FileList.get();
+  FilePanel =
+      Insert(std::make_unique<ListPanel>(TRect(5, 2, 20, 10), "File:", std::move(lists.FileList),
+                                         cmFilePicked, cmFileHighlighted, cmListReplace));
+  DirPanel = Insert(std::make_unique<ListPanel>(TRect(23, 2, 38, 10),
+                                                "Directory:", std::move(lists.DirList),
                                                 cmDirectoryPicked, 0, cmListReplace));
   Insert(std::make_unique<FramedButton>(TRect(41, 3, 53, 6), "~O~K", cmOK, bfDefault));
   Insert(std::make_unique<FramedButton>(TRect(41, 7, 53, 10), "~C~ancel", cmCancel, bfNormal));
@@ -52,12 +65,6 @@ FileOpenDialog::FileOpenDialog(const std::string& pattern, const std::string& ti
 FileOpenDialog::~FileOpenDialog() {
   dos::ChDir(SavedDir);
   (void)dos::IOResult();
-}
-
-void FileOpenDialog::ReadDirectory() {
-  DirectoryLists lists = ::ReadDirectory(Mask);
-  DirList = std::move(lists.DirList);
-  FileList = std::move(lists.FileList);
 }
 
 void FileOpenDialog::HandleEvent(TEvent& event) {
@@ -78,7 +85,7 @@ void FileOpenDialog::HandleEvent(TEvent& event) {
 }
 
 void FileOpenDialog::DirectoryPicked(const std::string& entry) {
-  const int index = ChosenIndex(DirPanel, DirList.get(), entry);
+  const int index = ChosenIndex(DirPanel, DirList, entry);
   if (entry.empty() || index < 0) return;
   const dos::DosPath before = dos::CurrentDirPath();
   const std::string& native = DirList->NativeAt(index);
@@ -100,21 +107,15 @@ void FileOpenDialog::DirectoryPicked(const std::string& entry) {
     (void)dos::IOResult();
     return;
   }
-  // Each panel disposes of the list it showed when it takes its new one, so the dialog lets
-  // go of the old lists as the panels take the new ones.
   DirectoryLists lists = ::ReadDirectory(Mask);
-  Message(DirPanel, evBroadcast, cmListReplace, lists.DirList.get());
-  (void)DirList.release();
-  DirList = std::move(lists.DirList);
-  Message(FilePanel, evBroadcast, cmListReplace, lists.FileList.get());
-  (void)FileList.release();
-  FileList = std::move(lists.FileList);
+  DirList = GiveList(DirPanel, std::move(lists.DirList));
+  FileList = GiveList(FilePanel, std::move(lists.FileList));
 }
 
 void FileOpenDialog::FilePicked(const std::string& name) {
   // Enter or a double click in an empty list reports no name: nothing to choose. The dialog
   // never ends with a name its list does not show.
-  const int index = ChosenIndex(FilePanel, FileList.get(), name);
+  const int index = ChosenIndex(FilePanel, FileList, name);
   if (name.empty() || index < 0) return;
   FileName = name;
   fileNative_ = FileList->NativeAt(index);

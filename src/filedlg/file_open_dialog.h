@@ -26,16 +26,15 @@ class FileOpenDialog : public TDialog {
   ~FileOpenDialog() override;
   void HandleEvent(TEvent& event) override;
 
-  // Fresh DirList and FileList for the current directory.
-  void ReadDirectory();
   // The chosen file in the current directory, as the host path of that very entry (its text
   // the full upper-case path); with no file chosen, the directory itself, its text ending in
   // "\". Never cut short: a long path stays whole.
   dos::DosPath GetFileName() const;
 
   std::string FileName;  // as shown
-  std::unique_ptr<TNameList> DirList;
-  std::unique_ptr<TNameList> FileList;
+  // The lists the panels show; each panel's list box owns its own.
+  TNameList* DirList = nullptr;
+  TNameList* FileList = nullptr;
   ListPanel* DirPanel = nullptr;
   ListPanel* FilePanel = nullptr;
   dos::DosPath SavedDir;

@@ -13,8 +13,9 @@ void PanelListBox::FocusItem(int item) {
   }
 }
 
-ListPanel::ListPanel(const TRect& bounds, const std::string& labelText, TCollection* items,
-                     uint16_t chooseCommand, uint16_t focusCommand, uint16_t newListCommand)
+ListPanel::ListPanel(const TRect& bounds, const std::string& labelText,
+                     std::unique_ptr<TCollection> items, uint16_t chooseCommand,
+                     uint16_t focusCommand, uint16_t newListCommand)
     : TGroup(bounds), NewListCommand(newListCommand), ChooseCommand(chooseCommand) {
   Options |= ofFirstClick;
   EventMask |= evBroadcast;
@@ -23,7 +24,7 @@ ListPanel::ListPanel(const TRect& bounds, const std::string& labelText, TCollect
   Insert(ScrollBar);
   ListBox = new PanelListBox(TRect(0, 1, w - 1, h), ScrollBar);
   Insert(ListBox);
-  ListBox->NewList(items);
+  ListBox->NewList(std::move(items));
   ListBox->FocusCommand = focusCommand;
   Label = new TLabel(TRect(0, 0, w, 1), labelText, ListBox);
   Insert(Label);
@@ -52,7 +53,8 @@ void ListPanel::HandleEvent(TEvent& event) {
   }
   TGroup::HandleEvent(event);
   if (event.What == evBroadcast && NewListCommand != 0 && event.Message.Command == NewListCommand) {
-    ListBox->NewList(static_cast<TCollection*>(event.Message.InfoPtr));
+    auto* list = static_cast<std::unique_ptr<TCollection>*>(event.Message.InfoPtr);
+    ListBox->NewList(list ? std::move(*list) : nullptr);
     ClearEvent(event);
   }
 }

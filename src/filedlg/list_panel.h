@@ -2,6 +2,7 @@
 // The list of every dialog: a label, a one-column list box and its scroll bar, as one control.
 // It remembers the item that last had the focus, turns Enter or a double click into a choose
 // message, and takes a whole new list from a broadcast.
+#include <memory>
 #include <string>
 
 #include "platform/collections.h"
@@ -24,8 +25,9 @@ class PanelListBox : public TListBox {
 
 class ListPanel : public TGroup {
  public:
-  // Items stays the caller's: the panel never disposes of the list it shows last.
-  ListPanel(const TRect& bounds, const std::string& labelText, TCollection* items,
+  // The list box takes items, and each new list after them. A NewListCommand broadcast
+  // carries the new list as a std::unique_ptr<TCollection>*: the panel moves it out.
+  ListPanel(const TRect& bounds, const std::string& labelText, std::unique_ptr<TCollection> items,
             uint16_t chooseCommand, uint16_t focusCommand, uint16_t newListCommand);
   size_t DataSize() override { return sizeof(int16_t); }
   void GetData(void* rec) override;

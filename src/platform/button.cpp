@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "dos/cp437.h"
 #include "platform/group.h"
 
 TButton::TButton(const TRect& bounds, std::string title, uint16_t command, uint8_t flags)
@@ -141,7 +142,7 @@ void TButton::HandleEvent(TEvent& event) {
       uint8_t typed = event.KeyDown.CharCode();
       if ((c != 0 && event.KeyDown.KeyCode == GetAltCode(c)) ||
           (c != 0 && Owner && Owner->Phase == phPostProcess && typed != 0 &&
-           UpCase(static_cast<char>(typed)) == c) ||
+           dos::AsciiUpCase(static_cast<char>(typed)) == c) ||
           ((State & sfFocused) && typed == ' ')) {
         Press();
         ClearEvent(event);

@@ -1,36 +1,84 @@
 #include "platform/events.h"
 
-#include <cstring>
+#include <array>
+
+#include "dos/cp437.h"
 
 namespace {
-// Scan codes of the letter and digit keys.
-const char* const kAltLetters = "QWERTYUIOP\0\0\0\0ASDFGHJKL\0\0\0\0\0ZXCVBNM";  // from 0x10
-constexpr uint8_t kFirstLetterScan = 0x10;
+
+// A US PC keyboard, row by row: each key unshifted and shifted, and the scan code of the
+// row's first key.
+struct KeyRow {
+  const char* Keys;
+  const char* Shifted;
+  uint8_t First;
+};
+constexpr KeyRow kRows[] = {
+    {"1234567890-=", "!@#$%^&*()_+", 0x02},
+    {"qwertyuiop[]", "QWERTYUIOP{}", 0x10},
+    {"asdfghjkl;'`", "ASDFGHJKL:\"~", 0x1E},
+    {"\\zxcvbnm,./", "|ZXCVBNM<>?", 0x2B},
+};
+constexpr uint8_t kSpaceScan = 0x39;
+const char* const kDigitRow = kRows[0].Keys;
+constexpr int kDigitKeys = 12;
+constexpr uint8_t kFirstAltDigit = 0x78;  // Alt with the digit row: 0x78 (1) to 0x83 (=)
+
+// Printable ASCII -> scan code, and scan code -> the key's unshifted character.
+struct KeyTables {
+  std::array<uint8_t, 128> Scan{};
+  std::array<char, 128> Key{};
+};
+constexpr KeyTables MakeKeyTables() {
+  KeyTables t;
+  for (const KeyRow& row : kRows) {
+    for (int i = 0; row.Keys[i]; ++i) {
+      const auto scan = static_cast<uint8_t>(row.First + i);
+      t.Scan[static_cast<uint8_t>(row.Keys[i])] = scan;
+      t.Scan[static_cast<uint8_t>(row.Shifted[i])] = scan;
+      t.Key[scan] = row.Keys[i];
+    }
+  }
+  t.Scan[' '] = kSpaceScan;
+  t.Key[kSpaceScan] = ' ';
+  return t;
+}
+constexpr KeyTables kKeys = MakeKeyTables();
+
+bool IsDigitRow(uint8_t scan) {
+  return scan >= kRows[0].First && scan < kRows[0].First + kDigitKeys;
+}
+
 }  // namespace
 
+uint8_t ScanCodeOf(char c) {
+  const auto u = static_cast<uint8_t>(c);
+  return u < kKeys.Scan.size() ? kKeys.Scan[u] : 0;
+}
+
+uint16_t AltCodeOfScan(uint8_t scan) {
+  if (IsDigitRow(scan)) scan = static_cast<uint8_t>(scan - kRows[0].First + kFirstAltDigit);
+  return static_cast<uint16_t>(scan << 8);
+}
+
 uint16_t GetAltCode(char c) {
-  if (c == 0) return 0;
   if (static_cast<unsigned char>(c) == 240) return kbAltSpace;
-  c = UpCase(c);
-  for (int i = 0; i < 0x33 - kFirstLetterScan; ++i)
-    if (kAltLetters[i] == c && c != 0) return static_cast<uint16_t>((kFirstLetterScan + i) << 8);
-  if (c >= '1' && c <= '9') return static_cast<uint16_t>((0x78 + (c - '1')) << 8);
-  if (c == '0') return kbAlt0;
-  if (c == '-') return kbAltMinus;
-  if (c == '=') return kbAltEqual;
+  c = dos::AsciiUpCase(c);
+  const uint8_t scan = ScanCodeOf(c);
+  // Letters and the digit row's own characters; the signs shifted onto it have none.
+  if ((c >= 'A' && c <= 'Z') || (IsDigitRow(scan) && kKeys.Key[scan] == c))
+    return AltCodeOfScan(scan);
   return 0;
 }
 
 char GetAltChar(uint16_t keyCode) {
   if ((keyCode & 0xFF) != 0) return 0;
   if (keyCode == kbAltSpace) return static_cast<char>(240);
-  uint8_t scan = static_cast<uint8_t>(keyCode >> 8);
-  if (scan >= kFirstLetterScan && scan < 0x33) return kAltLetters[scan - kFirstLetterScan];
-  if (scan >= 0x78 && scan <= 0x80) return static_cast<char>('1' + (scan - 0x78));
-  if (scan == 0x81) return '0';
-  if (scan == 0x82) return '-';
-  if (scan == 0x83) return '=';
-  return 0;
+  const auto scan = static_cast<uint8_t>(keyCode >> 8);
+  if (scan >= kFirstAltDigit && scan < kFirstAltDigit + kDigitKeys)
+    return kDigitRow[scan - kFirstAltDigit];
+  const char key = scan < kKeys.Key.size() ? dos::AsciiUpCase(kKeys.Key[scan]) : 0;
+  return key >= 'A' && key <= 'Z' ? key : 0;
 }
 
 uint16_t CtrlToArrow(uint16_t keyCode) {
@@ -41,20 +89,4 @@ uint16_t CtrlToArrow(uint16_t keyCode) {
   for (size_t i = 0; i < sizeof(kCtrl); ++i)
     if (ch == kCtrl[i]) return kArrows[i];
   return keyCode;
-}
-
-uint8_t ScanCodeOf(char c) {
-  static const char* const kRows[] = {"1234567890-=", "qwertyuiop[]", "asdfghjkl;'`",
-                                      "\\zxcvbnm,./"};
-  static const uint8_t kStart[] = {0x02, 0x10, 0x1E, 0x2B};
-  static const char* const kShifted[] = {"!@#$%^&*()_+", "QWERTYUIOP{}", "ASDFGHJKL:\"~",
-                                         "|ZXCVBNM<>?"};
-  if (c == ' ') return 0x39;
-  for (int r = 0; r < 4; ++r) {
-    const char* p = std::strchr(kRows[r], c);
-    if (p && c) return static_cast<uint8_t>(kStart[r] + (p - kRows[r]));
-    p = std::strchr(kShifted[r], c);
-    if (p && c) return static_cast<uint8_t>(kStart[r] + (p - kShifted[r]));
-  }
-  return 0;
 }

@@ -146,15 +146,13 @@ enum : uint8_t { kbCtrlY = 0x19 };
 
 // The Alt code of a character (Alt-letter, Alt-digit), 0 when there is none; #240 gives Alt-Space.
 uint16_t GetAltCode(char c);
+// The key code of Alt with the key of this scan code: the scan code, but 0x78-0x83 for the
+// digit row (Alt-1 0x7800 ... Alt-= 0x8300), as a PC keyboard gives them.
+uint16_t AltCodeOfScan(uint8_t scan);
 // The character whose Alt code this is, #0 when none.
 char GetAltChar(uint16_t keyCode);
 // The WordStar control keys turned into the cursor keys (^S Left, ^D Right, ^E Up, ^X Down,
 // ^A Home, ^F End, ^G Del, ^V Ins, ^R PgUp, ^C PgDn, ^H Backspace).
 uint16_t CtrlToArrow(uint16_t keyCode);
-// Upper case for ASCII letters only.
-inline char UpCase(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
-}
-
 // The scan code for a character typed on a PC keyboard (letters, digits, punctuation), 0 if none.
 uint8_t ScanCodeOf(char c);

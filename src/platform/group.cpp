@@ -1,6 +1,7 @@
 #include "platform/group.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 TGroup::TGroup(const TRect& bounds) : TView(bounds) {
   Options |= ofSelectable | ofBuffered;
@@ -28,6 +29,8 @@ bool TGroup::Has(const TView* p) const {
 
 void TGroup::Insert(TView* p) {
   if (!p) return;
+  // Two owners would each destroy it.
+  if (p->Owner) throw std::logic_error("TGroup::Insert: the view already has an owner");
   owned_.push_back(p);
   p->Owner = this;
   if (p->Options & ofCenterX) p->Origin.x = (Size.x - p->Size.x) / 2;
@@ -204,40 +207,43 @@ uint16_t TGroup::GetHelpCtx() {
 
 uint16_t TGroup::ExecView(TView* p) {
   if (!p) return cmCancel;
-  uint16_t saveOptions = p->Options;
-  TGroup* saveOwner = p->Owner;
-  TView* saveTopView = TheTopView;
-  TView* saveCurrent = Current;
+  const uint16_t saveOptions = p->Options;
+  TGroup* const saveOwner = p->Owner;
+  TView* const saveTopView = TheTopView;
+  TView* const saveCurrent = Current;
   TCommandSet saveCommands;
   GetCommands(saveCommands);
-  TheTopView = p;
-  p->Options &= static_cast<uint16_t>(~ofSelectable);
-  p->SetState(sfModal, true);
-  SetCurrent(p, enterSelect);
   bool inserted = false;
-  if (!saveOwner) {
-    Insert(p);
-    // Insert takes ownership; this run only borrows the view.
-    owned_.erase(std::remove(owned_.begin(), owned_.end(), p), owned_.end());
-    inserted = true;
-  }
+  // However the run ends, an exception too, the group and the view are as they were.
+  auto restore = [&] {
+    if (inserted && Has(p)) Remove(p);
+    if (saveCurrent && Has(saveCurrent))
+      SetCurrent(saveCurrent, leaveSelect);
+    else
+      ResetCurrent();
+    p->SetState(sfModal, false);
+    p->Options = saveOptions;
+    TheTopView = saveTopView;
+    SetCommands(saveCommands);
+  };
   uint16_t result;
   try {
+    TheTopView = p;
+    p->Options &= static_cast<uint16_t>(~ofSelectable);
+    p->SetState(sfModal, true);
+    SetCurrent(p, enterSelect);
+    if (!saveOwner) {
+      Insert(p);
+      // Insert takes ownership; this run only borrows the view.
+      owned_.erase(std::remove(owned_.begin(), owned_.end(), p), owned_.end());
+      inserted = true;
+    }
     result = p->Execute();
   } catch (...) {
-    if (inserted && Has(p)) Remove(p);
-    TheTopView = saveTopView;
+    restore();
     throw;
   }
-  if (inserted && Has(p)) Remove(p);
-  if (saveCurrent && Has(saveCurrent))
-    SetCurrent(saveCurrent, leaveSelect);
-  else
-    ResetCurrent();
-  p->SetState(sfModal, false);
-  p->Options = saveOptions;
-  TheTopView = saveTopView;
-  SetCommands(saveCommands);
+  restore();
   return result;
 }
 

@@ -15,12 +15,14 @@ class TGroup : public TView {
   explicit TGroup(const TRect& bounds);
   ~TGroup() override;
 
-  // Takes ownership: the view is destroyed with the group.
+  // Takes ownership: the view is destroyed with the group. A view that has an owner already
+  // is refused with std::logic_error.
   void Insert(TView* p);
   template <class V>
   V* Insert(std::unique_ptr<V> p) {
-    V* raw = p.release();
+    V* raw = p.get();
     Insert(static_cast<TView*>(raw));
+    (void)p.release();  // the group's now
     return raw;
   }
   // Takes the view out without destroying it; the caller owns it afterwards.

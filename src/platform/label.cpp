@@ -1,5 +1,6 @@
 #include "platform/label.h"
 
+#include "dos/cp437.h"
 #include "platform/group.h"
 
 TLabel::TLabel(const TRect& bounds, std::string text, TView* link)
@@ -37,7 +38,7 @@ void TLabel::HandleEvent(TEvent& event) {
       uint8_t typed = event.KeyDown.CharCode();
       if (event.KeyDown.KeyCode == GetAltCode(c) ||
           (Owner && Owner->Phase == phPostProcess && typed != 0 &&
-           UpCase(static_cast<char>(typed)) == c))
+           dos::AsciiUpCase(static_cast<char>(typed)) == c))
         FocusLink(event);
       break;
     }

@@ -281,10 +281,9 @@ std::string TListBox::GetText(int item, int maxLen) {
   return s->substr(0, static_cast<size_t>(std::max(0, maxLen)));
 }
 
-void TListBox::NewList(TCollection* list) {
-  if (list_ != list) delete list_;
-  list_ = list;
-  SetRange(list ? list->Count() : 0);
+void TListBox::NewList(std::unique_ptr<TCollection> list) {
+  list_ = std::move(list);
+  SetRange(list_ ? list_->Count() : 0);
   if (Range > 0) FocusItem(0);
   DrawView();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // TListViewer: rows of items in one or more columns, with a focused item and linked scroll
 // bars; TListBox: a list viewer showing the strings of a collection.
+#include <memory>
 #include <string>
 
 #include "platform/collections.h"
@@ -44,16 +45,15 @@ class TListBox : public TListViewer {
  public:
   TListBox(const TRect& bounds, int numCols, TScrollBar* vScrollBar);
   std::string GetText(int item, int maxLen) override;
-  // Shows list: the list box takes it and disposes of the list it showed before (never of
-  // list itself when it is that one). The list in use when the box is destroyed stays with
-  // whoever made it.
-  virtual void NewList(TCollection* list);
-  TCollection* List() const { return list_; }
+  // Shows `list` (nullptr: none) and disposes of the list shown before. The list shown is the
+  // box's own: it goes with the box.
+  virtual void NewList(std::unique_ptr<TCollection> list);
+  TCollection* List() const { return list_.get(); }
   // The record is the focused item's number, 16 bits.
   size_t DataSize() override { return 2; }
   void GetData(void* rec) override;
   void SetData(const void* rec) override;
 
  private:
-  TCollection* list_ = nullptr;
+  std::unique_ptr<TCollection> list_;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "dos/cp437.h"
 #include "platform/group.h"
 
 TMenuItem* NewItem(std::string name, std::string param, uint16_t keyCode, uint16_t command,
@@ -104,7 +105,7 @@ TPalette TMenuView::GetPalette() const {
 
 TMenuItem* TMenuView::FindItem(char c) const {
   if (!Menu || c == 0) return nullptr;
-  c = UpCase(c);
+  c = dos::AsciiUpCase(c);
   for (TMenuItem* p = Menu->Items; p; p = p->Next)
     if (Selectable(p) && ::HotKey(p->Name) == c) return p;
   return nullptr;

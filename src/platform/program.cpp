@@ -12,7 +12,6 @@ TProgram* TProgram::Application = nullptr;
 TDeskTop* TProgram::DeskTop = nullptr;
 TStatusLine* TProgram::StatusLine = nullptr;
 TMenuBar* TProgram::MenuBar = nullptr;
-uint8_t TProgram::AppPalette = apColor;
 
 uint16_t TScreen::DetectMode(int colors, const char* noColor) {
   if (noColor && *noColor) return smBW80;

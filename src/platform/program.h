@@ -80,7 +80,6 @@ class TProgram : public TGroup {
   static TDeskTop* DeskTop;
   static TStatusLine* StatusLine;
   static TMenuBar* MenuBar;
-  static uint8_t AppPalette;
 
  private:
   bool Translate(const TRawInput& in, TEvent& event);

@@ -1,5 +1,7 @@
 #include "platform/text.h"
 
+#include "dos/cp437.h"
+
 int CStrLen(std::string_view s) {
   int n = 0;
   for (char c : s)
@@ -10,8 +12,7 @@ int CStrLen(std::string_view s) {
 char HotKey(std::string_view s) {
   auto p = s.find('~');
   if (p == std::string_view::npos || p + 1 >= s.size()) return 0;
-  char c = s[p + 1];
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+  return dos::AsciiUpCase(s[p + 1]);
 }
 
 void TDrawBuffer::MoveChar(int indent, char c, uint8_t attr, int count) {

@@ -1,9 +1,7 @@
 #include "dload/create_dload_wizard.h"
 
 #include <gtest/gtest.h>
-#include <sys/time.h>
 
-#include <ctime>
 #include <initializer_list>
 #include <vector>
 
@@ -51,19 +49,6 @@ class CreateDloadWizardTest : public TempTree {
     ResetDownloadDefinition();
     HomeDir = dos::DosPath();
     TempTree::TearDown();
-  }
-  // Last write time in local time, as the directory search packs it.
-  void Stamp(const std::string& rel, int y, int mo, int d, int h, int mi) const {
-    std::tm tm{};
-    tm.tm_year = y - 1900;
-    tm.tm_mon = mo - 1;
-    tm.tm_mday = d;
-    tm.tm_hour = h;
-    tm.tm_min = mi;
-    tm.tm_isdst = -1;
-    const timeval tv{std::mktime(&tm), 0};
-    const timeval times[2] = {tv, tv};
-    ASSERT_EQ(utimes(Native(rel).c_str(), times), 0);
   }
   void Run(const std::vector<WizardStep>& steps) {
     QueueSteps(h.driver, steps);

@@ -148,7 +148,7 @@ TEST(ListPanelChoice, AnotherChooseCommandIsABroadcastThatDoesNotEndTheDialog) {
   items->Insert(std::string("ONE"));
   items->Insert(std::string("TWO"));
   TDialog d(TRect(0, 0, 30, 12), "t");
-  auto* panel = new ListPanel(TRect(2, 2, 20, 10), "~L~ist", items.get(), 1005, 0, 0);
+  auto* panel = new ListPanel(TRect(2, 2, 20, 10), "~L~ist", std::move(items), 1005, 0, 0);
   d.Insert(panel);
   std::string chosen;
   struct Catcher : TView {
@@ -168,6 +168,39 @@ TEST(ListPanelChoice, AnotherChooseCommandIsABroadcastThatDoesNotEndTheDialog) {
   int16_t data = 0;
   panel->GetData(&data);
   EXPECT_EQ(data, 1);
+}
+
+TEST(ListPanelChoice, ANewListComesByBroadcastAndTheOneShownBeforeGoes) {
+  static int alive = 0;
+  struct Counted : TCollection {
+    explicit Counted(std::vector<std::string> texts) : TCollection(5, 5) {
+      ++alive;
+      for (auto& t : texts) Insert(std::move(t));
+    }
+    ~Counted() override { --alive; }
+  };
+  constexpr uint16_t kNewList = 1003;
+  {
+    HeadlessKit h;
+    TDialog d(TRect(0, 0, 30, 12), "t");
+    auto* panel = new ListPanel(TRect(2, 2, 20, 10), "~L~ist",
+                                std::make_unique<Counted>(std::vector<std::string>{"ONE"}), cmOK, 0,
+                                kNewList);
+    d.Insert(panel);
+    std::unique_ptr<TCollection> next =
+        std::make_unique<Counted>(std::vector<std::string>{"A", "B"});
+    const TCollection* given = next.get();
+    std::unique_ptr<TCollection> other = std::make_unique<Counted>(std::vector<std::string>{"X"});
+    Message(panel, evBroadcast, kNewList + 1, &other);  // not its command: left with the sender
+    EXPECT_NE(other, nullptr);
+    Message(panel, evBroadcast, kNewList, &next);
+    EXPECT_EQ(next, nullptr);
+    EXPECT_EQ(panel->ListBox->List(), given);
+    EXPECT_EQ(panel->ListBox->Range, 2);
+    EXPECT_EQ(panel->ListBox->FocusedText, "A");
+    EXPECT_EQ(alive, 2);  // "ONE" went; the new list and the one not taken remain
+  }
+  EXPECT_EQ(alive, 0);  // the list shown last went with the dialog
 }
 
 }  // namespace

@@ -40,6 +40,39 @@ TEST(Cp437, WhatCp437LacksBecomesTheUnknownCharacter) {
   EXPECT_EQ(Utf8ToCp437("caf\xc3\xa9"), "caf\x82");
 }
 
+TEST(Cp437, Utf8OneCharacterAtATime) {
+  struct Case {
+    std::string bytes;
+    int length;  // 0: more bytes may finish it; -1: no UTF-8
+    char32_t u;
+  } cases[] = {
+      {"", 0, 0},
+      {"A", 1, U'A'},
+      {"\xc3\xa9x", 2, U'\u00e9'},
+      {"\xe2\x94\x80", 3, U'\u2500'},
+      {"\xf0\x9f\x98\x80", 4, U'\U0001F600'},
+      {"\xc3", 0, 0},
+      {"\xe2\x94", 0, 0},
+      {"\xe2"
+       "A",
+       -1, 0},                      // broken off: known before the end
+      {"\x80", -1, 0},              // a continuation byte first
+      {"\xc0\xaf", -1, 0},          // overlong
+      {"\xed\xa0\x80", -1, 0},      // a surrogate
+      {"\xf4\x90\x80\x80", -1, 0},  // past U+10FFFF
+  };
+  for (const auto& c : cases) {
+    char32_t u = 0;
+    EXPECT_EQ(DecodeUtf8(c.bytes, u), c.length) << testing::PrintToString(c.bytes);
+    if (c.length > 0) {
+      EXPECT_EQ(u, c.u) << testing::PrintToString(c.bytes);
+      std::string again;
+      AppendUtf8(again, u);
+      EXPECT_EQ(again, c.bytes.substr(0, size_t(c.length)));
+    }
+  }
+}
+
 TEST(Cp437, UpperCaseCoversTheAccentedCapitalsCp437Holds) {
   EXPECT_EQ(DosUpper("client7.id"), "CLIENT7.ID");
   EXPECT_EQ(DosUpper("caf\x82 \x84 \xa4 \xa0"), "CAF\x90 \x8e \xa5 \xa0");  // á has no capital

@@ -36,6 +36,10 @@ class TempTree : public ::testing::Test {
                    int min) const {
     MakeFile(rel);
     ASSERT_EQ(truncate(Native(rel).c_str(), size), 0);
+    Stamp(rel, year, month, day, hour, min);
+  }
+  // The last write time, in local time, as the directory search packs it.
+  void Stamp(const std::string& rel, int year, int month, int day, int hour, int min) const {
     std::tm tm{};
     tm.tm_year = year - 1900;
     tm.tm_mon = month - 1;

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <functional>
 
+#include "dos/atomic_file.h"
 #include "dos/host.h"
 #include "dos/run_error.h"
 #include "temp_tree.h"
@@ -188,6 +189,44 @@ TEST_F(TextFiles, FailedReplaceLeavesTheOldFileWholeAndNoTemporaryFile) {
     EXPECT_EQ(code, c.code) << int(c.call) << " errno " << c.err;
     EXPECT_EQ(Contents("USERIDS/CLIENT7.ID"), old) << int(c.call);
     EXPECT_EQ(Listing("USERIDS"), V{"CLIENT7.ID"}) << int(c.call);
+  }
+}
+
+// The help compiler's way: a whole file at once, in exactly the mode asked for, the directory
+// synced after the rename; on failure the old file stays whole and no temporary file is left.
+TEST_F(TextFiles, ReplaceFileKeepsItsModeAndSyncsTheDirectory) {
+  class SyncWatch : public Host {
+   public:
+    int Fsync(int fd) override {
+      struct stat st {};
+      if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) directorySynced = true;
+      return Host::Fsync(fd);
+    }
+    bool directorySynced = false;
+  };
+  MakeFile("zemadm.hlp", "old");
+  const mode_t mask = umask(077);
+  {
+    SyncWatch host;
+    ScopedHost use(host);
+    EXPECT_TRUE(ReplaceFile(Native("zemadm.hlp"), "new", 0644));
+    EXPECT_TRUE(host.directorySynced);
+  }
+  umask(mask);
+  EXPECT_EQ(Contents("zemadm.hlp"), "new");
+  struct stat st {};
+  ASSERT_EQ(stat(Native("zemadm.hlp").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0644u);
+
+  using Call = FailingHost::Call;
+  for (Call call : {Call::Create, Call::Write, Call::Fsync, Call::Rename}) {
+    FailingHost host(call, EIO);
+    ScopedHost use(host);
+    errno = 0;
+    EXPECT_FALSE(ReplaceFile(Native("zemadm.hlp"), "newer", 0644)) << int(call);
+    EXPECT_EQ(errno, EIO) << int(call);
+    EXPECT_EQ(Contents("zemadm.hlp"), "new") << int(call);
+    EXPECT_EQ(Listing(), V{"zemadm.hlp"}) << int(call);
   }
 }
 

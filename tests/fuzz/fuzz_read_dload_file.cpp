@@ -1,57 +1,18 @@
 // Reads arbitrary bytes as a DLOAD file. What reads must write back through the console's
 // writer and read again as the same definition and files, and a second write must give the
 // same bytes.
-#include <stdlib.h>
-
 #include <cstdint>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "definitions/catalogue.h"
 #include "definitions/dload_file.h"
 #include "definitions/home_dir.h"
-#include "dos/host.h"
-#include "dos/paths.h"
+#include "fuzz_home.h"
 
 namespace {
 
-std::string g_native;
-
-class NoSyncHost : public dos::Host {
- public:
-  int Fsync(int) override { return 0; }
-};
-
-void Check(bool ok, const char* what) {
-  if (!ok) {
-    fprintf(stderr, "invariant broken: %s\n", what);
-    abort();
-  }
-}
-
-void Init() {
-  std::filesystem::path base = std::filesystem::is_directory("/dev/shm")
-                                   ? std::filesystem::path("/dev/shm")
-                                   : std::filesystem::temp_directory_path();
-  std::string tmpl = (base / "zemfuzz-XXXXXX").string();
-  Check(mkdtemp(tmpl.data()) != nullptr, "mkdtemp");
-  g_native = tmpl;
-  std::atexit([] {
-    std::error_code ec;
-    std::filesystem::remove_all(g_native, ec);
-  });
-  std::filesystem::create_directory(g_native + "/DLOADS");
-  SetHomeDir(dos::NativeHostPath(g_native, true));
-  static NoSyncHost host;
-  static dos::ScopedHost scoped(host);
-}
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using fuzz::Check;
+using fuzz::Slurp;
 
 // The catalogue line of a listed file, as the catalogue would have built it.
 std::string LineOf(const ListedFile& f) {
@@ -102,17 +63,13 @@ void Write(const DloadFileContents& c) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool ready = (Init(), true);
-  (void)ready;
-  {
-    std::ofstream out(g_native + "/IN.DLD", std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
-  }
+  static const std::string& home = fuzz::Home("DLOADS");
+  fuzz::Spill(home + "/IN.DLD", data, size);
   DloadFileContents first;
   if (!ReadDloadFile(HomePath("IN.DLD"), first).empty()) return 0;
   if (first.Files.size() > MaxCatalogueEntries) first.Files.resize(MaxCatalogueEntries);
   Write(first);
-  const std::string written = Slurp(g_native + "/DLOADS/FUZZ.DLD");
+  const std::string written = Slurp(home + "/DLOADS/FUZZ.DLD");
   DloadFileContents second;
   Check(ReadDloadFile(HomePath("DLOADS\\FUZZ.DLD"), second).empty(), "the writer's file reads");
   Check(Same(first, second), "a round trip changed the DLOAD");
@@ -121,6 +78,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(second.RequiredSpace == sum && second.FileCount == int64_t(second.Files.size()),
         "the writer's total does not add up");
   Write(second);
-  Check(Slurp(g_native + "/DLOADS/FUZZ.DLD") == written, "second write differs");
+  Check(Slurp(home + "/DLOADS/FUZZ.DLD") == written, "second write differs");
   return 0;
 }

@@ -1,58 +1,17 @@
 // Reads arbitrary bytes as an ID file, checks what the record may hold, then checks that a
 // write and a read give back the same lists and that writing again gives the same bytes.
-#include <stdlib.h>
-
 #include <cstdint>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "definitions/home_dir.h"
 #include "definitions/id_file.h"
-#include "dos/host.h"
-#include "dos/paths.h"
+#include "fuzz_home.h"
 
 namespace {
 
-std::string g_native;  // the temp home directory
-
-// Durability is not what is tested here; skipping fsync makes runs many times faster.
-class NoSyncHost : public dos::Host {
- public:
-  int Fsync(int) override { return 0; }
-};
-
-void Check(bool ok, const char* what) {
-  if (!ok) {
-    fprintf(stderr, "invariant broken: %s\n", what);
-    abort();
-  }
-}
-
-void Init() {
-  // Memory-backed when we can: replacing a file on a disk file system flushes it each time.
-  std::filesystem::path base = std::filesystem::is_directory("/dev/shm")
-                                   ? std::filesystem::path("/dev/shm")
-                                   : std::filesystem::temp_directory_path();
-  std::string tmpl = (base / "zemfuzz-XXXXXX").string();
-  Check(mkdtemp(tmpl.data()) != nullptr, "mkdtemp");
-  g_native = tmpl;
-  std::atexit([] {
-    std::error_code ec;
-    std::filesystem::remove_all(g_native, ec);
-  });
-  std::filesystem::create_directory(g_native + "/USERIDS");
-  SetHomeDir(dos::NativeHostPath(g_native, true));
-  static NoSyncHost host;
-  static dos::ScopedHost scoped(host);
-}
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using fuzz::Check;
+using fuzz::Slurp;
 
 const IdSlots* const kTables[] = {&ClientId.Passwords, &ClientId.DloadNames, &ClientId.PreCommands,
                                   &ClientId.PostCommands};
@@ -72,12 +31,8 @@ std::vector<std::vector<std::string>> Lists() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool ready = (Init(), true);
-  (void)ready;
-  {
-    std::ofstream out(g_native + "/IN.ID", std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
-  }
+  static const std::string& home = fuzz::Home("USERIDS");
+  fuzz::Spill(home + "/IN.ID", data, size);
 
   ResetClientId();
   ClientId.Id = "FUZZ";
@@ -95,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto lists = Lists();
 
   WriteIdFile();
-  const std::string first = Slurp(g_native + "/USERIDS/FUZZ.ID");
+  const std::string first = Slurp(home + "/USERIDS/FUZZ.ID");
 
   ResetClientId();
   ClientId.Id = "FUZZ";
@@ -105,6 +60,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(ClientId.Passwords[0] == log, "LOG name changed by a round trip");
   Check(Lists() == lists, "lists changed by a round trip");
   WriteIdFile();
-  Check(Slurp(g_native + "/USERIDS/FUZZ.ID") == first, "second write differs");
+  Check(Slurp(home + "/USERIDS/FUZZ.ID") == first, "second write differs");
   return 0;
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -226,10 +227,10 @@ TEST(Button, MarkersShowFocusAndDefaultWithoutColours) {
   d.Insert(new TButton(TRect(2, 2, 12, 4), "~O~K", cmOK, bfDefault));
   d.Insert(new TButton(TRect(14, 2, 24, 4), "~N~o", cmNo, bfNormal));
   auto* list = new TListBox(TRect(26, 2, 36, 5), 1, nullptr);
-  auto* items = new TCollection(2, 2);
+  auto items = std::make_unique<TCollection>(2, 2);
   items->Insert(std::string("one"));
   items->Insert(std::string("two"));
-  list->NewList(items);
+  list->NewList(std::move(items));
   d.Insert(list);
   d.SelectNext(true);  // from the list, wrapping to the input line
   // No shadow glyphs without colours; markers around the title and the focused item.
@@ -251,9 +252,6 @@ TEST(Button, MarkersShowFocusAndDefaultWithoutColours) {
   });
   h.driver.Key(kbEsc);
   TProgram::DeskTop->ExecView(&d);
-  d.Remove(list);
-  delete list;
-  delete items;
 }
 
 }  // namespace

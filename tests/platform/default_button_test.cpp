@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,23 +15,18 @@ struct FourControls {
   TDialog d{TRect(0, 0, 40, 12), ""};
   TInputLine* line;
   TListBox* list;
-  TCollection* items = new TCollection(5, 5);
   FourControls() {
     line = new TInputLine(TRect(2, 2, 12, 3), 10);
     d.Insert(line);
     auto* bar = new TScrollBar(TRect(13, 4, 14, 8));
     d.Insert(bar);
     list = new TListBox(TRect(2, 4, 13, 8), 1, bar);
+    auto items = std::make_unique<TCollection>(5, 5);
     for (const char* s : {"one", "two", "three"}) items->Insert(std::string(s));
-    list->NewList(items);
+    list->NewList(std::move(items));
     d.Insert(list);
     d.Insert(new TButton(TRect(20, 2, 30, 4), "~Y~es", cmYes, bfDefault));
     d.Insert(new TButton(TRect(20, 5, 30, 7), "~N~o", cmNo, bfNormal));
-  }
-  ~FourControls() {
-    d.Remove(list);  // the list box does not dispose of the collection it shows
-    delete list;
-    delete items;
   }
   uint16_t Run() { return TProgram::DeskTop->ExecView(&d); }
 };

@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "dos/cp437.h"
+#include "platform/events.h"
+
 namespace {
 
 // Feeds the bytes at t=0, takes what is ready at once, then what is left once every pending
@@ -93,6 +96,42 @@ TEST(KeyDecoder, DecodesKeysFromCommonTerminals) {
     TKeyDecoder d;
     EXPECT_EQ(Keys(d, c.Bytes), c.Codes);
   }
+}
+
+// One keyboard table, two rules: the framework's Alt codes hold letters and the digit row's own
+// characters only; a terminal's Esc before any key of the keyboard is Alt with that key.
+TEST(KeyTables, AltCodes) {
+  struct Case {
+    char c;
+    uint16_t framework;  // GetAltCode
+    uint16_t terminal;   // Esc and the character
+  } cases[] = {
+      {'a', kbAltA, kbAltA},
+      {'Q', kbAltQ, kbAltQ},
+      {'m', kbAltM, kbAltM},
+      {'1', kbAlt1, kbAlt1},
+      {'0', kbAlt0, kbAlt0},
+      {'-', kbAltMinus, kbAltMinus},
+      {'=', kbAltEqual, kbAltEqual},
+      {'!', 0, kbAlt1},
+      {'+', 0, kbAltEqual},
+      {'[', 0, 0x1A00},
+      {';', 0, 0x2700},
+      {'/', 0, 0x3500},
+      {' ', 0, kbAltSpace},
+      {'\x01', 0, 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(GetAltCode(c.c), c.framework) << c.c;
+    EXPECT_EQ(AltKeyCodeForChar(static_cast<uint8_t>(c.c)), c.terminal) << c.c;
+    if (c.framework) {
+      EXPECT_EQ(GetAltChar(c.framework), dos::AsciiUpCase(c.c)) << c.c;
+    }
+  }
+  EXPECT_EQ(GetAltCode(static_cast<char>(240)), kbAltSpace);
+  EXPECT_EQ(GetAltChar(kbAltSpace), static_cast<char>(240));
+  EXPECT_EQ(GetAltChar(0x1A00), 0);  // Alt-[ is no character's Alt code
+  EXPECT_EQ(GetAltChar(0x1E61), 0);  // a character byte: no Alt code at all
 }
 
 TEST(KeyDecoder, LinuxConsoleShiftFunctionKeysOnlyWhenAsked) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,6 @@ struct ListRun {
   TInputLine* line;
   TScrollBar* bar;
   TListBox* list;
-  TCollection* items;
   std::vector<int> chosen;  // cmListItemSelected broadcasts seen, by focused item
 
   struct Watch : TView {
@@ -35,17 +35,12 @@ struct ListRun {
     bar = new TScrollBar(TRect(20, 2, 21, 7));
     d.Insert(bar);
     list = new TListBox(TRect(2, 2, 20, 7), 1, bar);
-    items = new TCollection(10, 10);
+    auto items = std::make_unique<TCollection>(10, 10);
     if (texts.empty())
       for (int i = 0; i < n; ++i) texts.push_back("item " + std::to_string(i));
     for (auto& t : texts) items->Insert(t);
-    list->NewList(items);
+    list->NewList(std::move(items));
     d.Insert(list);
-  }
-  ~ListRun() {
-    d.Remove(list);
-    delete list;
-    delete items;
   }
   void Run() {
     h.driver.Key(kbEsc);
@@ -187,10 +182,10 @@ TEST(ListViewer, TwoColumnsFillDownThenAcross) {
   HeadlessApp h;
   auto* d = new TDialog(TRect(0, 0, 30, 8), "");
   auto* list = new TListBox(TRect(2, 2, 22, 5), 2, nullptr);  // 20 x 3: columns 11 wide
-  auto* items = new TCollection(5, 5);
+  auto items = std::make_unique<TCollection>(5, 5);
   for (const char* s : {"item 0", "item 1", "item 2", "item 3", "item 4"})
     items->Insert(std::string(s));
-  list->NewList(items);
+  list->NewList(std::move(items));
   d->Insert(list);
   TProgram::DeskTop->Insert(d);
   h.Show();
@@ -205,9 +200,6 @@ TEST(ListViewer, TwoColumnsFillDownThenAcross) {
   e.What = evKeyDown;
   list->HandleEvent(e);
   EXPECT_EQ(list->Focused, 4);  // held to the last item
-  d->Remove(list);
-  delete list;
-  delete items;
 }
 
 TEST(ListViewer, ScrollBarShowsOnlyWhileTheListIsActive) {
@@ -225,32 +217,36 @@ TEST(ListViewer, ScrollBarShowsOnlyWhileTheListIsActive) {
   EXPECT_FALSE(bar->State & sfVisible);
 }
 
-TEST(ListBox, NewListDisposesOfThePreviousOneOnly) {
+TEST(ListBox, NewListDisposesOfThePreviousListAndTheBoxOfItsLast) {
   static int alive = 0;
   struct Counted : TCollection {
     Counted() : TCollection(5, 5) { ++alive; }
     ~Counted() override { --alive; }
   };
   HeadlessApp h;
-  auto* a = new Counted;
+  auto a = std::make_unique<Counted>();
   a->Insert(std::string("x"));
-  auto* b = new Counted;
+  auto b = std::make_unique<Counted>();
   for (const char* s : {"p", "q", "r"}) b->Insert(std::string(s));
+  const TCollection* shown = b.get();
   {
     TListBox box(TRect(0, 0, 10, 2), 1, nullptr);
-    box.NewList(a);
-    box.NewList(a);  // the same list again is kept
+    box.NewList(std::move(a));
     EXPECT_EQ(alive, 2);
-    box.NewList(b);
+    box.NewList(std::move(b));
     EXPECT_EQ(alive, 1);  // a went
-    EXPECT_EQ(box.List(), b);
+    EXPECT_EQ(box.List(), shown);
     EXPECT_EQ(box.Range, 3);
     EXPECT_EQ(box.Focused, 0);
     EXPECT_EQ(box.GetText(1, 10), "q");
     EXPECT_EQ(box.GetText(7, 10), "");  // past the end: nothing, no crash
+    box.NewList(nullptr);
+    EXPECT_EQ(alive, 0);
+    EXPECT_EQ(box.Range, 0);
+    EXPECT_EQ(box.GetText(0, 10), "");
+    box.NewList(std::make_unique<Counted>());
   }
-  EXPECT_EQ(alive, 1);  // the list in use stays with its maker
-  delete b;
+  EXPECT_EQ(alive, 0);  // the list shown last went with the box
 }
 
 TEST(ListBox, DataIsTheFocusedIndex) {
@@ -284,9 +280,9 @@ TEST(ListViewer, AnyInputKeepsTheFocusInRangeAndInView) {
       auto* bar = new TScrollBar(TRect(20, 1, 21, 1 + rows));
       d.Insert(bar);
       auto* list = new TListBox(TRect(2, 1, 20, 1 + rows), 1, bar);
-      TCollection items(10, 10);
-      for (int i = 0; i < n; ++i) items.Insert(std::to_string(i));
-      list->NewList(&items);
+      auto items = std::make_unique<TCollection>(10, 10);
+      for (int i = 0; i < n; ++i) items->Insert(std::to_string(i));
+      list->NewList(std::move(items));
       d.Insert(list);
       for (int i = 0; i < 300; ++i) {
         seed = seed * 1103515245u + 12345u;

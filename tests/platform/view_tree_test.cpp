@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -141,6 +142,68 @@ TEST(ViewTree, ScriptRunningOutInsideAModalLoopFailsLoudly) {
   HeadlessApp h;
   TDialog d(TRect(0, 0, 30, 9), "X");
   EXPECT_THROW(TProgram::DeskTop->ExecView(&d), ScriptExhausted);
+}
+
+TEST(ViewTree, InsertingAViewThatHasAnOwnerIsRefused) {
+  HeadlessApp h;
+  TGroup a(TRect(0, 0, 10, 10));
+  TGroup b(TRect(0, 0, 10, 10));
+  auto* v = new TView(TRect(0, 0, 1, 1));
+  a.Insert(v);
+  EXPECT_THROW(b.Insert(v), std::logic_error);
+  EXPECT_THROW(a.Insert(v), std::logic_error);  // the same group again
+  EXPECT_EQ(v->Owner, &a);
+  EXPECT_EQ(a.SubViews().size(), 1u);
+  EXPECT_FALSE(b.Has(v));
+}
+
+TEST(ViewTree, AnExceptionOutOfAModalDialogLeavesNothingOfTheRun) {
+  struct Boom : std::runtime_error {
+    Boom() : std::runtime_error("boom") {}
+  };
+  // Throws on a key, after the run has changed the command set.
+  struct Thrower : TView {
+    Thrower() : TView(TRect(1, 1, 5, 2)) { Options |= ofSelectable; }
+    void HandleEvent(TEvent& e) override {
+      if (e.What == evKeyDown) {
+        DisableCommand(cmZoom);
+        throw Boom();
+      }
+      TView::HandleEvent(e);
+    }
+  };
+  for (bool owned : {false, true}) {
+    SCOPED_TRACE(owned ? "inserted before the run" : "inserted by the run");
+    HeadlessApp h;
+    TGroup* desk = TProgram::DeskTop;
+    desk->Insert(new TWindow(TRect(0, 0, 20, 8), "", wnNoNumber));
+    TDialog d(TRect(0, 0, 30, 9), "X");
+    d.Insert(new Thrower);
+    if (owned) desk->Insert(&d);
+    TView* const current = desk->Current;
+    ASSERT_NE(current, nullptr);
+    TView* const top = TView::TheTopView;
+    TView::EnableCommand(cmZoom);
+    TCommandSet commands;
+    TView::GetCommands(commands);
+    const uint16_t options = d.Options;
+    h.driver.Then([&] {
+      EXPECT_EQ(TView::TheTopView, &d);
+      EXPECT_TRUE(d.State & sfModal);
+    });
+    h.driver.Key('x');
+    EXPECT_THROW(desk->ExecView(&d), Boom);
+
+    EXPECT_EQ(d.Owner, owned ? desk : nullptr);
+    EXPECT_EQ(desk->Has(&d), owned);
+    EXPECT_EQ(d.Options, options);
+    EXPECT_FALSE(d.State & sfModal);
+    EXPECT_EQ(TView::TheTopView, top);
+    EXPECT_EQ(desk->Current, current);
+    TCommandSet after;
+    TView::GetCommands(after);
+    EXPECT_TRUE(after == commands) << "cmZoom enabled: " << after.Has(cmZoom);
+  }
 }
 
 TEST(ViewTree, EveryViewOfATreeIsDestroyedOnce) {

@@ -1,32 +1,14 @@
 #include "platform/drivers/key_decoder.h"
 
 #include <algorithm>
-#include <array>
 
 #include "dos/cp437.h"
+#include "platform/events.h"
 
 namespace {
 
 constexpr char Esc = 0x1B;
 constexpr size_t MaxSequence = 64;  // longer than any key or mouse report; more is garbage
-
-// US keyboard scan codes of the printable ASCII characters (shifted ones share the key).
-constexpr std::array<uint8_t, 128> MakeScanCodes() {
-  std::array<uint8_t, 128> s{};
-  auto row = [&s](const char* keys, const char* shifted, uint8_t first) {
-    for (int i = 0; keys[i]; ++i) {
-      s[static_cast<uint8_t>(keys[i])] = static_cast<uint8_t>(first + i);
-      s[static_cast<uint8_t>(shifted[i])] = static_cast<uint8_t>(first + i);
-    }
-  };
-  row("1234567890-=", "!@#$%^&*()_+", 0x02);
-  row("qwertyuiop[]", "QWERTYUIOP{}", 0x10);
-  row("asdfghjkl;'`", "ASDFGHJKL:\"~", 0x1E);
-  row("\\zxcvbnm,./", "|ZXCVBNM<>?", 0x2B);
-  s[' '] = 0x39;
-  return s;
-}
-constexpr std::array<uint8_t, 128> ScanCodes = MakeScanCodes();
 
 enum Modifier : unsigned { ModShift = 1, ModAlt = 2, ModCtrl = 4 };
 
@@ -51,6 +33,37 @@ uint16_t NamedCode(Named key, int fn, unsigned mods) {
   const Codes& c = table[static_cast<int>(key)];
   if ((mods & ModCtrl) && c.Ctrl) return c.Ctrl;
   return c.Plain;
+}
+
+// The key a CSI or SS3 sequence names by its final letter: the arrows A-D, Home H, End F and
+// F1-F4 P-S; 0 for any other.
+uint16_t FinalLetterCode(char fin, unsigned mods) {
+  switch (fin) {
+    case 'A':
+      return NamedCode(Named::Up, 0, mods);
+    case 'B':
+      return NamedCode(Named::Down, 0, mods);
+    case 'C':
+      return NamedCode(Named::Right, 0, mods);
+    case 'D':
+      return NamedCode(Named::Left, 0, mods);
+    case 'H':
+      return NamedCode(Named::Home, 0, mods);
+    case 'F':
+      return NamedCode(Named::End, 0, mods);
+    case 'P':
+    case 'Q':
+    case 'R':
+    case 'S':
+      return NamedCode(Named::F1, fin - 'P', mods);
+    default:
+      return 0;
+  }
+}
+
+// rxvt's arrows with a modifier end in a-d, without a parameter.
+uint16_t RxvtArrowCode(char fin, unsigned mods) {
+  return FinalLetterCode(static_cast<char>(fin - 'a' + 'A'), mods);
 }
 
 // xterm's modifier parameter: 1 + (shift 1, alt 2, ctrl 4, meta 8).
@@ -110,18 +123,14 @@ uint16_t KeyCodeForChar(uint8_t c) {
     case 0x00:
       return 0;
   }
-  if (c <= 0x1A) return static_cast<uint16_t>(ScanCodes['a' + c - 1] << 8 | c);
-  if (c < 0x80) return static_cast<uint16_t>(ScanCodes[c] << 8 | c);
+  if (c <= 0x1A) return static_cast<uint16_t>(ScanCodeOf(static_cast<char>('a' + c - 1)) << 8 | c);
+  if (c < 0x80) return static_cast<uint16_t>(ScanCodeOf(static_cast<char>(c)) << 8 | c);
   return c;  // other CP437 characters come from no key of their own
 }
 
 uint16_t AltKeyCodeForChar(uint8_t c) {
-  if (c == ' ') return 0x0200;
-  if (c >= 0x80) return 0;
-  uint8_t scan = ScanCodes[c];
-  if (scan == 0) return 0;
-  if (scan >= 0x02 && scan <= 0x0D) return static_cast<uint16_t>((scan + 0x76) << 8);  // digit row
-  return static_cast<uint16_t>(scan << 8);
+  if (c == ' ') return kbAltSpace;
+  return AltCodeOfScan(ScanCodeOf(static_cast<char>(c)));
 }
 
 void TKeyDecoder::AddSequence(std::string_view bytes, uint16_t keyCode) {
@@ -249,43 +258,24 @@ TKeyDecoder::Result TKeyDecoder::ParseCsi(std::string_view b, bool final, TRawIn
   };
   unsigned mods = ModsFromParam(Param(p, 1, 1));
   switch (fin) {
-    case 'A':
-      return done(NamedCode(Named::Up, 0, mods));
-    case 'B':
-      return done(NamedCode(Named::Down, 0, mods));
-    case 'C':
-      return done(NamedCode(Named::Right, 0, mods));
-    case 'D':
-      return done(NamedCode(Named::Left, 0, mods));
-    case 'H':
-      return done(NamedCode(Named::Home, 0, mods));
-    case 'F':
-      return done(NamedCode(Named::End, 0, mods));
     case 'R':
       // A cursor position report answering us late; F3 comes as CSI 1;m R.
       if (Param(p, 0, 1) != 1) return {Status::Skip, used};
-      [[fallthrough]];
-    case 'P':
-    case 'Q':
-    case 'S':
-      return done(NamedCode(Named::F1, fin - 'P', mods));
+      return done(FinalLetterCode(fin, mods));
     case 'Z':
       return done(0x0F00);
-    case 'a':  // rxvt shifted arrows
-      return done(NamedCode(Named::Up, 0, ModShift));
+    case 'a':
     case 'b':
-      return done(NamedCode(Named::Down, 0, ModShift));
     case 'c':
-      return done(NamedCode(Named::Right, 0, ModShift));
     case 'd':
-      return done(NamedCode(Named::Left, 0, ModShift));
+      return done(RxvtArrowCode(fin, ModShift));
     case '~':
     case '$':
     case '^':
     case '@':
       break;
     default:
-      return {Status::Skip, used};
+      return done(FinalLetterCode(fin, mods));
   }
   if (fin == '$') mods = ModShift;
   if (fin == '^') mods = ModCtrl;
@@ -354,58 +344,21 @@ TKeyDecoder::Result TKeyDecoder::ParseSs3(std::string_view b, bool final, TRawIn
   ParseParams(b.substr(2, i - 2), p);
   unsigned mods = ModsFromParam(p.size() > 1 ? Param(p, 1, 1) : Param(p, 0, 1));
   const size_t used = i + 1;
+  const char k = b[i];
+  // The keypad in application mode: Enter, digits, then the signs after their letters.
+  static constexpr std::string_view keypad = "j*k+l,m-n.o/X=";
+  const size_t at = keypad.find(k);
   uint16_t code = 0;
-  char k = b[i];
-  switch (k) {
-    case 'A':
-      code = NamedCode(Named::Up, 0, mods);
-      break;
-    case 'B':
-      code = NamedCode(Named::Down, 0, mods);
-      break;
-    case 'C':
-      code = NamedCode(Named::Right, 0, mods);
-      break;
-    case 'D':
-      code = NamedCode(Named::Left, 0, mods);
-      break;
-    case 'H':
-      code = NamedCode(Named::Home, 0, mods);
-      break;
-    case 'F':
-      code = NamedCode(Named::End, 0, mods);
-      break;
-    case 'P':
-    case 'Q':
-    case 'R':
-    case 'S':
-      code = NamedCode(Named::F1, k - 'P', mods);
-      break;
-    case 'a':  // rxvt control arrows
-      code = NamedCode(Named::Up, 0, ModCtrl);
-      break;
-    case 'b':
-      code = NamedCode(Named::Down, 0, ModCtrl);
-      break;
-    case 'c':
-      code = NamedCode(Named::Right, 0, ModCtrl);
-      break;
-    case 'd':
-      code = NamedCode(Named::Left, 0, ModCtrl);
-      break;
-    case 'M':  // keypad in application mode
-      code = 0x1C0D;
-      break;
-    default:
-      if (k >= 'p' && k <= 'y') {
-        code = KeyCodeForChar(static_cast<uint8_t>('0' + (k - 'p')));
-      } else {
-        static constexpr std::string_view keypad = "j*k+l,m-n.o/X=";
-        size_t at = keypad.find(k);
-        if (at != std::string_view::npos && at % 2 == 0) {
-          code = KeyCodeForChar(static_cast<uint8_t>(keypad[at + 1]));
-        }
-      }
+  if (k >= 'a' && k <= 'd') {
+    code = RxvtArrowCode(k, ModCtrl);
+  } else if (k == 'M') {
+    code = 0x1C0D;
+  } else if (k >= 'p' && k <= 'y') {
+    code = KeyCodeForChar(static_cast<uint8_t>('0' + (k - 'p')));
+  } else if (at != std::string_view::npos && at % 2 == 0) {
+    code = KeyCodeForChar(static_cast<uint8_t>(keypad[at + 1]));
+  } else {
+    code = FinalLetterCode(k, mods);
   }
   if (code == 0) return {Status::Skip, used};
   SetKey(out, code);
@@ -468,31 +421,11 @@ bool TKeyDecoder::MouseReport(int code, int x, int y, bool release, TRawInput& o
 }
 
 TKeyDecoder::Result TKeyDecoder::ParseUtf8(std::string_view b, bool final, TRawInput& out) {
-  uint8_t c = static_cast<uint8_t>(b[0]);
-  size_t len;
-  char32_t cp;
-  if (c >= 0xC2 && c <= 0xDF) {
-    len = 2;
-    cp = c & 0x1F;
-  } else if (c >= 0xE0 && c <= 0xEF) {
-    len = 3;
-    cp = c & 0x0F;
-  } else if (c >= 0xF0 && c <= 0xF4) {
-    len = 4;
-    cp = c & 0x07;
-  } else {
-    return {Status::Skip, 1};
-  }
-  for (size_t i = 1; i < len; ++i) {
-    if (i >= b.size()) return final ? Result{Status::Skip, 1} : Result{Status::Incomplete, 0};
-    uint8_t d = static_cast<uint8_t>(b[i]);
-    if ((d & 0xC0) != 0x80) return {Status::Skip, i};
-    cp = cp << 6 | (d & 0x3F);
-  }
-  if ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-      (cp >= 0xD800 && cp <= 0xDFFF)) {
-    return {Status::Skip, len};
-  }
+  char32_t cp = 0;
+  const int n = dos::DecodeUtf8(b, cp);
+  if (n == 0) return final ? Result{Status::Skip, 1} : Result{Status::Incomplete, 0};
+  if (n < 0) return {Status::Skip, 1};  // what follows is read afresh
+  const auto len = static_cast<size_t>(n);
   int ch = dos::UnicodeToCp437(cp);
   // No CP437 form, or one that would read as a control key (a typed ☺ is not Ctrl-A).
   if (ch < 0x20 || ch == 0x7F || ch > 0xFF) return {Status::Skip, len};

@@ -10,6 +10,16 @@ TMemoryDriver& TMemoryDriver::Add(Step s) {
   return *this;
 }
 
+TMemoryDriver::Step TMemoryDriver::MouseStep(int x, int y, uint8_t buttons, int delayMs) {
+  Step s;
+  s.Input.What = TRawInput::Mouse;
+  s.Input.X = static_cast<int16_t>(x);
+  s.Input.Y = static_cast<int16_t>(y);
+  s.Input.Buttons = buttons;
+  s.DelayMs = delayMs;
+  return s;
+}
+
 TMemoryDriver& TMemoryDriver::Key(uint16_t keyCode) {
   Step s;
   s.Input.What = TRawInput::Key;
@@ -23,22 +33,11 @@ TMemoryDriver& TMemoryDriver::Type(std::string_view cp437) {
 }
 
 TMemoryDriver& TMemoryDriver::Press(int x, int y, uint8_t buttons) {
-  Step s;
-  s.Input.What = TRawInput::Mouse;
-  s.Input.X = static_cast<int16_t>(x);
-  s.Input.Y = static_cast<int16_t>(y);
-  s.Input.Buttons = buttons;
-  s.DelayMs = 600;
-  return Add(s);
+  return Add(MouseStep(x, y, buttons, 600));
 }
 
 TMemoryDriver& TMemoryDriver::Move(int x, int y, uint8_t buttons) {
-  Step s;
-  s.Input.What = TRawInput::Mouse;
-  s.Input.X = static_cast<int16_t>(x);
-  s.Input.Y = static_cast<int16_t>(y);
-  s.Input.Buttons = buttons;
-  return Add(s);
+  return Add(MouseStep(x, y, buttons));
 }
 
 TMemoryDriver& TMemoryDriver::Release(int x, int y) {
@@ -52,13 +51,7 @@ TMemoryDriver& TMemoryDriver::Click(int x, int y, uint8_t buttons) {
 
 TMemoryDriver& TMemoryDriver::DoubleClick(int x, int y) {
   Click(x, y);
-  Step s;
-  s.Input.What = TRawInput::Mouse;
-  s.Input.X = static_cast<int16_t>(x);
-  s.Input.Y = static_cast<int16_t>(y);
-  s.Input.Buttons = 1;
-  s.DelayMs = 100;
-  Add(s);
+  Add(MouseStep(x, y, 1, 100));
   return Release(x, y);
 }
 

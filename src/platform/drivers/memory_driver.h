@@ -67,6 +67,8 @@ class TMemoryDriver : public TDriver {
     int NewRows = 0;
   };
   TMemoryDriver& Add(Step s);
+  // A mouse report at (x, y) with these buttons held, `delayMs` after the step before.
+  static Step MouseStep(int x, int y, uint8_t buttons, int delayMs = 0);
 
   int columns_, rows_, colors_;
   std::deque<Step> script_;

@@ -23,6 +23,7 @@
 
 #include "platform/drivers/colors.h"
 #include "platform/drivers/terminal_glyphs.h"
+#include "platform/drivers/terminfo.h"
 
 // term.h defines macros named after capabilities (columns, lines...); we use none of them.
 #undef columns
@@ -279,28 +280,6 @@ void AtExit() {
   if (Live) Live->Restore();
 }
 
-// A terminfo string, or empty when the terminal lacks it.
-std::string_view Cap(const char* name) {
-  char* s = tigetstr(const_cast<char*>(name));
-  // NOLINTNEXTLINE(performance-no-int-to-ptr): terminfo's own mark for "not a string"
-  if (s == nullptr || s == reinterpret_cast<char*>(-1)) return {};
-  return s;
-}
-
-// Drops terminfo's $<5> delays, which only tputs understands.
-void AppendWithoutDelays(std::string& out, std::string_view s) {
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '$' && i + 1 < s.size() && s[i + 1] == '<') {
-      size_t end = s.find('>', i);
-      if (end != std::string_view::npos) {
-        i = end;
-        continue;
-      }
-    }
-    out += s[i];
-  }
-}
-
 }  // namespace
 
 std::unique_ptr<TDriver> CreateTerminalDriver() {
@@ -334,7 +313,7 @@ bool TTerminalDriver::Open() {
     fprintf(stderr, "unknown terminal type: TERM=%s\n", term);
     return false;
   }
-  if (Cap("cup").empty()) {
+  if (TerminfoString("cup").empty()) {
     fprintf(stderr, "the terminal cannot place the cursor: TERM=%s\n", term);
     del_curterm(cur_term);
     return false;
@@ -361,7 +340,9 @@ bool TTerminalDriver::Open() {
   ReadSize();
 
   int colors = tigetnum(const_cast<char*>("colors"));
-  ColorCount = colors > 1 && !Cap("setaf").empty() && !Cap("setab").empty() ? colors : 0;
+  ColorCount = colors > 1 && !TerminfoString("setaf").empty() && !TerminfoString("setab").empty()
+                   ? colors
+                   : 0;
   // NO_COLOR: no hues at all; the black-and-white palette's attributes stay apart all the same.
   const char* noColor = getenv("NO_COLOR");
   const int shownColors = noColor && *noColor ? NoColorShades : ColorCount;
@@ -405,12 +386,12 @@ void TTerminalDriver::AppendLeave(std::string& out, bool fromWriter) {
     if (MouseOn) out += MouseOffSeq;
     Writer->Reset(out);
   } else {
-    AppendWithoutDelays(out, Cap("sgr0"));
-    AppendWithoutDelays(out, Cap("cnorm"));
+    AppendWithoutDelays(out, TerminfoString("sgr0"));
+    AppendWithoutDelays(out, TerminfoString("cnorm"));
     if (MouseOn) out += MouseOffSeq;
   }
-  AppendWithoutDelays(out, Cap("rmkx"));
-  AppendWithoutDelays(out, Cap("rmcup"));
+  AppendWithoutDelays(out, TerminfoString("rmkx"));
+  AppendWithoutDelays(out, TerminfoString("rmcup"));
 }
 
 void TTerminalDriver::TakeTerminal() {
@@ -422,8 +403,8 @@ void TTerminalDriver::TakeTerminal() {
   // the mouse; the next flush clears and draws.
   ScreenTaken = 1;
   Out.clear();
-  AppendWithoutDelays(Out, Cap("smcup"));
-  AppendWithoutDelays(Out, Cap("smkx"));
+  AppendWithoutDelays(Out, TerminfoString("smcup"));
+  AppendWithoutDelays(Out, TerminfoString("smkx"));
   if (MouseOn) Out += MouseOnSeq;
   Send();
   Writer->Invalidate();
@@ -531,11 +512,11 @@ void TTerminalDriver::LoadTerminfoKeys() {
       {"kf9", 0x4300},   {"kf10", 0x4400},  {"kLFT5", 0x7300}, {"kRIT5", 0x7400}, {"kHOM5", 0x7700},
       {"kEND5", 0x7500}, {"kPRV5", 0x8400}, {"kNXT5", 0x7600},
   };
-  for (const auto& k : keys) Decoder.AddSequence(Cap(k.Cap), k.Code);
+  for (const auto& k : keys) Decoder.AddSequence(TerminfoString(k.Cap), k.Code);
 }
 
 bool TTerminalDriver::WantsMouse() const {
-  if (!Cap("kmous").empty()) return true;
+  if (!TerminfoString("kmous").empty()) return true;
   const char* term = getenv("TERM");
   if (term == nullptr) return false;
   std::string_view t(term);

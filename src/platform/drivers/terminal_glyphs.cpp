@@ -1,5 +1,6 @@
 #include "platform/drivers/terminal_glyphs.h"
 
+#include <cwchar>
 #include <string_view>
 
 #include "dos/cp437.h"
@@ -32,4 +33,14 @@ char GlyphAscii(uint8_t c) {
   if (c == 0x7F) return '^';
   if (c < 0x80) return static_cast<char>(c);
   return High[c - 0x80];
+}
+
+std::string GlyphBytes(uint8_t c, bool utf8) {
+  const char32_t u = GlyphUnicode(c);
+  if (!utf8 || (u >= 0x80 && wcwidth(static_cast<wchar_t>(u)) != 1)) {
+    return std::string(1, GlyphAscii(c));
+  }
+  std::string bytes;
+  dos::AppendUtf8(bytes, u);
+  return bytes;
 }

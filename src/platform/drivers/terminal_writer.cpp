@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
-#include <cwchar>
 #include <map>
 #include <tuple>
 
 #include "platform/drivers/terminal_glyphs.h"
+#include "platform/drivers/terminfo.h"
 
 // term.h defines macros named after capabilities (columns, lines...); we use none of them.
 #undef columns
@@ -18,27 +18,11 @@
 
 namespace {
 
-// Drops terminfo's $<5> delays, which only tputs understands.
-std::string WithoutDelays(std::string_view s) {
-  std::string out;
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '$' && i + 1 < s.size() && s[i + 1] == '<') {
-      size_t end = s.find('>', i);
-      if (end != std::string_view::npos) {
-        i = end;
-        continue;
-      }
-    }
-    out += s[i];
-  }
-  return out;
-}
-
+// A terminfo string as sent: without the delays.
 std::string Str(const char* name) {
-  char* s = tigetstr(const_cast<char*>(name));
-  // NOLINTNEXTLINE(performance-no-int-to-ptr): terminfo's own mark for "not a string"
-  if (s == nullptr || s == reinterpret_cast<char*>(-1)) return {};
-  return WithoutDelays(s);
+  std::string out;
+  AppendWithoutDelays(out, TerminfoString(name));
+  return out;
 }
 
 std::string Format(const std::string& cap, int a) {
@@ -61,19 +45,6 @@ bool IsSgr(std::string_view s) {
     if (!(s[i] >= '0' && s[i] <= '9') && s[i] != ';') return false;
   }
   return true;
-}
-
-void AppendUtf8(std::string& out, char32_t u) {
-  if (u < 0x80) {
-    out += static_cast<char>(u);
-  } else if (u < 0x800) {
-    out += static_cast<char>(0xC0 | (u >> 6));
-    out += static_cast<char>(0x80 | (u & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (u >> 12));
-    out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (u & 0x3F));
-  }
 }
 
 constexpr size_t Never = SIZE_MAX / 4;  // a cost that loses every comparison, and sums safely
@@ -121,15 +92,7 @@ TTermCaps TTermCaps::FromTerminfo(int colors, bool utf8) {
 }
 
 TTerminalWriter::TTerminalWriter(TTermCaps caps) : Caps(std::move(caps)) {
-  for (int c = 0; c < 256; ++c) {
-    std::string& g = Glyphs[c];
-    char32_t u = GlyphUnicode(static_cast<uint8_t>(c));
-    if (Caps.Utf8 && (u < 0x80 || wcwidth(static_cast<wchar_t>(u)) == 1)) {
-      AppendUtf8(g, u);
-    } else {
-      g = GlyphAscii(static_cast<uint8_t>(c));
-    }
-  }
+  for (int c = 0; c < 256; ++c) Glyphs[c] = GlyphBytes(static_cast<uint8_t>(c), Caps.Utf8);
   // A direct-colour terminal takes numbers from 16 up as RGB values: keep to the sixteen.
   const int palette = Caps.Colors > 256 ? 16 : Caps.Colors;
   for (int a = 0; a < 256; ++a) {

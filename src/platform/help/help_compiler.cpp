@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 
+#include "dos/cp437.h"
 #include "platform/help/help_file.h"
 
 namespace {
@@ -25,11 +26,6 @@ struct Topic {
   std::vector<TParagraph> paragraphs;
   std::vector<PendingRef> refs;
 };
-
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
 
 bool IsNameChar(char c) {
   return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
@@ -163,7 +159,7 @@ void Compiler::StartTopic(int line, const std::string& rest) {
       continue;
     }
     counter_ = number;
-    const std::string key = Upper(name);
+    const std::string key = dos::AsciiUpper(name);
     if (auto it = names_.find(key); it != names_.end()) {
       Error(line,
             "topic name " + name + " already defined on line " + std::to_string(it->second.line));
@@ -273,7 +269,7 @@ THelpCompileResult Compiler::Run(std::string_view source) {
       std::string word;
       size_t n = 1;
       while (n < s.size() && std::isalpha(static_cast<unsigned char>(s[n]))) word += s[n++];
-      if (Upper(word) != "TOPIC") {
+      if (dos::AsciiUpper(word) != "TOPIC") {
         EndTopic();
         Error(line, "unknown command '." + word + "'");
         continue;
@@ -331,7 +327,7 @@ std::string Compiler::Emit() {
     Put16(out, static_cast<uint32_t>(t.refs.size()));
     for (const PendingRef& r : t.refs) {
       uint16_t target = hcUnresolved;
-      if (auto it = names_.find(Upper(r.name)); it != names_.end()) {
+      if (auto it = names_.find(dos::AsciiUpper(r.name)); it != names_.end()) {
         target = static_cast<uint16_t>(it->second.context);
       } else {
         Warning(r.line, "undefined topic '" + r.name + "' (reference left unresolved)");

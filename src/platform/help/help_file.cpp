@@ -376,5 +376,3 @@ std::unique_ptr<THelpTopic> THelpFile::GetTopic(uint16_t context) {
   if (pos >= 0) topic = ReadTopic(pos);
   return topic ? std::move(topic) : THelpTopic::NoHelpTopic();
 }
-
-void RegisterHelpFile() {}

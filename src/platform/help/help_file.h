@@ -109,7 +109,3 @@ class THelpFile {
   Form form_ = Form::None;
   int64_t endOfIndex_ = 0;  // where the index object just read ends
 };
-
-// Registers the help classes for streaming. Our reader knows its classes by their bytes, so
-// there is nothing to register; kept for programs written against the classic start-up.
-void RegisterHelpFile();

@@ -101,6 +101,14 @@ void THelpViewer::MakeSelectVisible() {
   if (d != Delta) ScrollTo(d.x, d.y);
 }
 
+void THelpViewer::Follow(int index) {
+  TPoint loc;
+  uint8_t length = 0;
+  uint16_t target = 0;
+  topic_->GetCrossRef(index - 1, std::max(Size.x, 1), loc, length, target);
+  SwitchToTopic(target);
+}
+
 int THelpViewer::RefAt(TPoint local) {
   const TPoint p = local + Delta;
   const int width = std::max(Size.x, 1);
@@ -129,13 +137,7 @@ void THelpViewer::HandleEvent(TEvent& event) {
           ClearEvent(event);
           break;
         case kbEnter:
-          if (selected_ >= 1 && selected_ <= refs) {
-            TPoint loc;
-            uint8_t length = 0;
-            uint16_t target = 0;
-            topic_->GetCrossRef(selected_ - 1, std::max(Size.x, 1), loc, length, target);
-            SwitchToTopic(target);
-          }
+          if (selected_ >= 1 && selected_ <= refs) Follow(selected_);
           ClearEvent(event);
           break;
         case kbEsc: {
@@ -155,13 +157,7 @@ void THelpViewer::HandleEvent(TEvent& event) {
       const int hit = RefAt(MakeLocal(event.Mouse.Where));
       if (hit > 0) {
         Select(hit);
-        if (event.Mouse.Double) {
-          TPoint loc;
-          uint8_t length = 0;
-          uint16_t target = 0;
-          topic_->GetCrossRef(hit - 1, std::max(Size.x, 1), loc, length, target);
-          SwitchToTopic(target);
-        }
+        if (event.Mouse.Double) Follow(hit);
       }
       ClearEvent(event);
       break;

@@ -30,6 +30,7 @@ class THelpViewer : public TScroller {
   void Select(int index);  // 1-based; scrolls it into view
   void MakeSelectVisible();
   int RefAt(TPoint local);  // 1-based, 0 when none
+  void Follow(int index);   // 1-based: the topic the reference leads to
 
   std::unique_ptr<THelpFile> hFile_;
   std::unique_ptr<THelpTopic> topic_;

@@ -1,0 +1,52 @@
+// A file replaced atomically: its new bytes go to a temporary file beside it, which is synced
+// and renamed over it only when complete; the directory is synced after, so that the rename
+// survives a crash as well. Every call goes through CurrentHost().
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <string_view>
+
+namespace dos {
+
+class AtomicFile {
+ public:
+  AtomicFile() = default;
+  // Without Commit (a failure, an exception unwinding) the temporary file goes and the target
+  // stays as it was.
+  ~AtomicFile();
+  AtomicFile(const AtomicFile&) = delete;
+  AtomicFile& operator=(const AtomicFile&) = delete;
+
+  // Creates the temporary file beside the native path `target`, with `mode` less the umask.
+  // False with errno set.
+  bool Create(const std::string& target, mode_t mode);
+  // The temporary file, for its owner and mode; -1 when none is open.
+  int Fd() const { return fd_; }
+  // False with errno set.
+  bool Write(std::string_view bytes);
+  // Syncs and closes the temporary file, renames it over the target and syncs the directory
+  // (a failure of that last step is not reported: the data is safe by then). False with errno
+  // set: the temporary file is gone and the target untouched.
+  bool Commit();
+  // Closes and removes the temporary file; errno stays as it was.
+  void Discard();
+
+ private:
+  std::string target_;
+  std::string temp_;
+  int fd_ = -1;
+};
+
+// `bytes` as the whole new content of the native path `path`, with `mode` exactly (the umask
+// does not apply). False with errno set; the old file is then untouched.
+bool ReplaceFile(const std::string& path, std::string_view bytes, mode_t mode);
+
+// Every byte of `bytes` to `fd`; false with errno set (ENOSPC when the file takes no more).
+bool WriteAll(int fd, std::string_view bytes);
+
+// The directory a native path lies in: "/" for a name in the root, "." for a bare name.
+std::string NativeDirectoryOf(const std::string& native);
+
+}  // namespace dos
