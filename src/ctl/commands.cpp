@@ -448,6 +448,17 @@ class FolderFiles {
   std::vector<std::pair<std::string, size_t>> found_;  // name, entry of the listing
 };
 
+// The short form of a list: names only (A-Z, 0-9: the same in UTF-8).
+void ListNames(Output& out, const FolderFiles& files, bool json) {
+  if (json) {
+    ordered_json list = ordered_json::array();
+    for (size_t k = 0; k < files.size(); ++k) list.push_back(files.Name(k));
+    out << list.dump(2) << "\n";
+  } else {
+    for (size_t k = 0; k < files.size(); ++k) out << files.Name(k) << "\n";
+  }
+}
+
 void TellLeftOut(size_t leftOut, const char* folder, const char* what) {
   if (leftOut)
     Note(std::to_string(leftOut) + (leftOut == 1 ? " file" : " files") + " in " + folder +
@@ -527,13 +538,7 @@ int IdList(bool longForm, bool json) {
   Output out;
   Unreadable unreadable;
   if (!longForm) {
-    if (json) {
-      ordered_json list = ordered_json::array();
-      for (size_t k = 0; k < ids.size(); ++k) list.push_back(ids.Name(k));
-      out << list.dump(2) << "\n";
-    } else {
-      for (size_t k = 0; k < ids.size(); ++k) out << ids.Name(k) << "\n";  // A-Z, 0-9: UTF-8
-    }
+    ListNames(out, ids, json);
   } else {
     // JSON one object a line, written as it is read.
     Table table;
@@ -863,13 +868,7 @@ int DloadList(bool longForm, bool json) {
   Unreadable unreadable;
   int status = 0;
   if (!longForm) {
-    if (json) {
-      ordered_json list = ordered_json::array();
-      for (size_t k = 0; k < dloads.size(); ++k) list.push_back(dloads.Name(k));
-      out << list.dump(2) << "\n";
-    } else {
-      for (size_t k = 0; k < dloads.size(); ++k) out << dloads.Name(k) << "\n";
-    }
+    ListNames(out, dloads, json);
   } else {
     ordered_json list = ordered_json::array();
     Table table;

@@ -256,29 +256,22 @@ TEST_F(IdFile, ClearEmptiesListsButKeepsLogIdFlagsAndFileName) {
 }
 
 TEST_F(IdFile, FileErrorsAreRunErrors) {
+  auto expectCode = [](int code, auto step) {
+    try {
+      step();
+      ADD_FAILURE() << "no error, expected " << code;
+    } catch (const dos::RunError& e) {
+      EXPECT_EQ(e.Code, code);
+    }
+  };
   ClientId.Id = "CLIENT7";
   MakeFile("USERIDS/CLIENT7.ID", "old");
   std::filesystem::rename(Native("USERIDS"), Native("GONE"));
-  try {
-    WriteIdFile();
-    FAIL() << "no error";
-  } catch (const dos::RunError& e) {
-    EXPECT_EQ(e.Code, 3);
-  }
+  expectCode(3, [] { WriteIdFile(); });
   IdFileName = "D:\\USERIDS\\CLIENT7.ID";
-  try {
-    ReadIdFile();
-    FAIL() << "no error";
-  } catch (const dos::RunError& e) {
-    EXPECT_EQ(e.Code, 3);
-  }
+  expectCode(3, [] { ReadIdFile(); });
   IdFileName = "D:\\GONE\\NOPE.ID";
-  try {
-    ReadIdFile();
-    FAIL() << "no error";
-  } catch (const dos::RunError& e) {
-    EXPECT_EQ(e.Code, 2);
-  }
+  expectCode(2, [] { ReadIdFile(); });
 }
 
 TEST_F(IdFile, ReplacesAnExistingFileWhateverItsCase) {
