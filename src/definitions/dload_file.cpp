@@ -2,8 +2,11 @@
 
 #include "definitions/catalogue.h"
 #include "definitions/home_dir.h"
+#include "dos/paths.h"
 #include "dos/text_file.h"
 
+#include <cstdint>
+#include <cstring>
 #include <sstream>
 
 #include "definitions/name_rules.h"
@@ -18,6 +21,15 @@ dos::DosPath DloadFilePath(const std::string& name) {
   return HomePath("DLOADS\\" + name + ".DLD");
 }
 
+namespace {
+
+// The definition lines' labels as the console writes them.
+constexpr const char* kDirectorySpecLabel = "original selected directory = ";
+constexpr const char* kSourceLabel = "source directory to distribute = ";
+constexpr const char* kDestinationLabel = "destination of distribution = ";
+
+}  // namespace
+
 void WriteDloadFile() {
   WriteDloadFileTo(DloadFilePath(Download.DloadName), nullptr);
 }
@@ -26,10 +38,10 @@ void WriteDloadFileTo(const dos::DosPath& target, const dos::FileStamp* expected
   const DownloadDefinition& d = Download;
   dos::TextWriter out(target);
   out.WriteLine("*******  ZEMPRAL Down LOAD file for " + d.DloadName + " *******");
-  out.WriteLine("original selected directory = " + d.DirectorySpec);
-  out.WriteLine("source directory to distribute = " + d.SourceDirectory);
+  out.WriteLine(kDirectorySpecLabel + d.DirectorySpec);
+  out.WriteLine(kSourceLabel + d.SourceDirectory);
   out.WriteLine(d.CreateDirectory ? "create directory" : "do not create directory");
-  out.WriteLine("destination of distribution = " + d.DestinationDirectory);
+  out.WriteLine(kDestinationLabel + d.DestinationDirectory);
   // 64-bit: a 32-bit total turns negative past 2 GiB.
   int64_t total = 0;
   for (int16_t i = 0; i < Catalogue.Count; ++i) {
@@ -86,37 +98,59 @@ bool LabelledValue(const std::string& line, const std::string& label, std::strin
   return true;
 }
 
+// A DOS 8.3 name, as the catalogue takes them, and a size, a date and a time.
+bool ValidFields(const std::string& name, const std::vector<std::string>& w) {
+  const std::string &size = w[0], &date = w[1], &time = w[2];
+  const size_t colon = time.find(':');
+  return dos::IsShortDosName(name) && AllDigits(size) && size.size() <= 18 && date.size() == 8 &&
+         date[2] == '-' && date[5] == '-' &&
+         AllDigits(date.substr(0, 2) + date.substr(3, 2) + date.substr(6)) &&
+         colon != std::string::npos && colon >= 1 && colon <= 2 && time.size() == colon + 3 &&
+         AllDigits(time.substr(0, colon) + time.substr(colon + 1));
+}
+
+// The name ("BASE" or "BASE.EXT") and the size, date and time of a catalogue line. By its
+// columns where they fit, since a size of nine digits or more meets the extension; else by
+// words, as a hand edit may space them. False when neither gives a valid file.
+bool SplitCatalogueLine(const std::string& line, std::string& name,
+                        std::vector<std::string>& tail) {
+  auto trimmed = [](std::string s) {
+    s.erase(s.find_last_not_of(" \t") + 1);
+    return s;
+  };
+  if (line.size() > 12 && line[8] == ' ' && line[0] != ' ') {
+    const std::string base = trimmed(line.substr(0, 8)), ext = trimmed(line.substr(9, 3));
+    tail = Words(line.substr(12));
+    name = ext.empty() ? base : base + "." + ext;
+    if (tail.size() == 3 && base.find('.') == std::string::npos && ValidFields(name, tail))
+      return true;
+  }
+  std::vector<std::string> w = Words(line);
+  if (w.size() != 4 && w.size() != 5) return false;
+  if (w.size() == 5 && w[0].find('.') != std::string::npos) return false;
+  name = w.size() == 5 ? w[0] + "." + w[1] : w[0];
+  tail.assign(w.end() - 3, w.end());
+  return ValidFields(name, tail);
+}
+
 // A file line: " K " or three blanks, then the catalogue line. False when it is none.
 bool ParseFileLine(const std::string& line, ListedFile& f) {
   size_t first = line.find_first_not_of(" \t");
   if (first == std::string::npos) return false;
-  std::string rest = line;
   f.Key = first <= 1 && (line[first] == 'K' || line[first] == 'k') &&
           (first + 1 == line.size() || line[first + 1] == ' ' || line[first + 1] == '\t');
-  if (f.Key) rest = line.substr(first + 1);
-  std::vector<std::string> w = Words(rest);
-  if (w.size() != 4 && w.size() != 5) return false;
-  const std::string& time = w[w.size() - 1];
-  const std::string& date = w[w.size() - 2];
-  const std::string& size = w[w.size() - 3];
-  const size_t colon = time.find(':');
-  if (!AllDigits(size) || size.size() > 18 || date.size() != 8 || date[2] != '-' ||
-      date[5] != '-' || !AllDigits(date.substr(0, 2) + date.substr(3, 2) + date.substr(6)) ||
-      colon == std::string::npos || colon < 1 || colon > 2 || time.size() != colon + 3 ||
-      !AllDigits(time.substr(0, colon) + time.substr(colon + 1)))
+  // As written: the catalogue line from column 4; a hand edit: whatever follows the key.
+  const bool written =
+      line.size() > 3 && line[0] == ' ' && line[2] == ' ' && (f.Key ? first == 1 : first >= 3);
+  std::string name;
+  std::vector<std::string> w;
+  if (!(written && SplitCatalogueLine(line.substr(3), name, w)) &&
+      !SplitCatalogueLine(f.Key ? line.substr(first + 1) : line, name, w))
     return false;
-  // A DOS name: up to 8 characters, an extension of up to 3.
-  if (w[0].size() > 8 || (w.size() == 5 && w[1].size() > 3)) return false;
-  std::string name = w[0];
   UpperCaseInPlace(name);
-  if (w.size() == 5) {
-    std::string ext = w[1];
-    UpperCaseInPlace(ext);
-    name += "." + ext;
-  }
   f.Name = name;
-  f.Size = std::stoll(size);
-  f.Details = size + " " + date + " " + time;
+  f.Size = std::stoll(w[0]);
+  f.Details = w[0] + " " + w[1] + " " + w[2];
   return true;
 }
 
@@ -127,15 +161,16 @@ std::string Quoted(const std::string& s) {
 }  // namespace
 
 std::string CatalogueDetails(const std::string& line) {
-  std::vector<std::string> w = Words(line);
-  if (w.size() < 3) return "";
-  return w[w.size() - 3] + " " + w[w.size() - 2] + " " + w[w.size() - 1];
+  std::string name;
+  std::vector<std::string> w;
+  if (!SplitCatalogueLine(line, name, w)) return "";
+  return w[0] + " " + w[1] + " " + w[2];
 }
 
 std::string CatalogueName(const std::string& line) {
-  std::vector<std::string> w = Words(line);
-  if (w.size() == 5) return w[0] + "." + w[1];
-  return w.empty() ? "" : w[0];
+  std::string name;
+  std::vector<std::string> w;
+  return SplitCatalogueLine(line, name, w) ? name : "";
 }
 
 std::string ReadDloadFile(const dos::DosPath& path, DloadFileContents& out) {
@@ -144,9 +179,19 @@ std::string ReadDloadFile(const dos::DosPath& path, DloadFileContents& out) {
   out.Stamp = in.Stamp();
   out.Opened = in.Opened();
   std::vector<std::string> lines;
-  for (std::string line; in.ReadLine(line);) lines.push_back(line);
+  size_t firstCut = SIZE_MAX;
+  for (std::string line; in.ReadLine(line);) {
+    if (in.LastLineCut() && firstCut == SIZE_MAX) firstCut = lines.size();
+    lines.push_back(line);
+  }
   in.Close();
   auto lineNo = [](size_t i) { return "line " + std::to_string(i + 1); };
+  // What a line cannot hold would be lost, or cut at the next save.
+  auto tooLong = [&](size_t i) {
+    return lineNo(i) + " is longer than the " + std::to_string(dos::MaxLineLength) +
+           " characters a line holds";
+  };
+  if (firstCut != SIZE_MAX) return tooLong(firstCut);
   if (lines.empty()) return "the file is empty";
   DownloadDefinition& d = out.Definition;
   const std::string header = Normalized(lines[0]);
@@ -159,13 +204,15 @@ std::string ReadDloadFile(const dos::DosPath& path, DloadFileContents& out) {
   const struct {
     size_t line;
     const char* label;
+    const char* written;
     std::string* value;
-  } labelled[] = {{1, "ORIGINAL SELECTED DIRECTORY", &d.DirectorySpec},
-                  {2, "SOURCE DIRECTORY TO DISTRIBUTE", &d.SourceDirectory},
-                  {4, "DESTINATION OF DISTRIBUTION", &d.DestinationDirectory}};
+  } labelled[] = {{1, "ORIGINAL SELECTED DIRECTORY", kDirectorySpecLabel, &d.DirectorySpec},
+                  {2, "SOURCE DIRECTORY TO DISTRIBUTE", kSourceLabel, &d.SourceDirectory},
+                  {4, "DESTINATION OF DISTRIBUTION", kDestinationLabel, &d.DestinationDirectory}};
   for (const auto& l : labelled) {
     if (!LabelledValue(lines[l.line], l.label, *l.value))
       return lineNo(l.line) + " is not " + Quoted(std::string(l.label) + " = ...");
+    if (std::strlen(l.written) + l.value->size() > dos::MaxLineLength) return tooLong(l.line);
   }
   const std::string create = Normalized(lines[3]);
   if (create == "CREATE DIRECTORY") {

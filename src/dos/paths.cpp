@@ -320,16 +320,19 @@ std::string DosNameOf(std::string_view nativeName) {
 bool IsShortName(std::string_view nativeName) {
   bool ascii = true;
   for (char c : nativeName) ascii &= uint8_t(c) < 0x80;
-  const std::string name = ascii ? std::string(nativeName) : Utf8ToCp437(nativeName, '?');
+  return IsShortDosName(ascii ? std::string(nativeName) : Utf8ToCp437(nativeName, '?'));
+}
+
+bool IsShortDosName(std::string_view name) {
   auto allowed = [](uint8_t c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
            (c >= 128 && c < 255) ||
            std::string_view("!#$%&'()-@^_`{}~").find(char(c)) != std::string_view::npos;
   };
   size_t dot = name.find('.');
-  size_t base = dot == std::string::npos ? name.size() : dot;
-  size_t ext = dot == std::string::npos ? 0 : name.size() - dot - 1;
-  if (base < 1 || base > 8 || (dot != std::string::npos && (ext < 1 || ext > 3))) return false;
+  size_t base = dot == std::string_view::npos ? name.size() : dot;
+  size_t ext = dot == std::string_view::npos ? 0 : name.size() - dot - 1;
+  if (base < 1 || base > 8 || (dot != std::string_view::npos && (ext < 1 || ext > 3))) return false;
   for (size_t i = 0; i < name.size(); ++i) {
     if (i != dot && !allowed(uint8_t(name[i]))) return false;
   }

@@ -108,6 +108,9 @@ std::string DosNameOf(std::string_view nativeName);
 // } ~ or a CP437 character above 127. A file a DOS client can be given under this very name.
 bool IsShortName(std::string_view nativeName);
 
+// The same rule on a name already in CP437 (as a definition file holds it).
+bool IsShortDosName(std::string_view cp437Name);
+
 // The components of a native path, "." and ".." resolved on the text.
 std::vector<std::string> SplitNativePath(std::string_view path);
 

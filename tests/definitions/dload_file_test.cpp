@@ -152,8 +152,11 @@ TEST_F(DloadFile, ReaderReadsWhatTheWriterWrote) {
   MakeStamped("TOOLS/PROG.EXE", 2048, 1993, 1, 15, 10, 30);
   MakeStamped("TOOLS/HELP.TXT", 3072, 1993, 3, 7, 9, 5);
   MakeStamped("TOOLS/MAKEFILE", 10000000000, 2024, 2, 29, 17, 58);
+  // Nine digits and more meet the extension: "BIG      DAT123456789".
+  MakeStamped("TOOLS/BIG.DAT", 123456789, 2024, 2, 29, 9, 1);
   BuildCatalogue("D:\\TOOLS\\*.*");
-  Mark(1);
+  Mark(0);
+  Mark(2);
   WriteDloadFile();
   DloadFileContents c;
   ASSERT_EQ(ReadDloadFile("D:\\DLOADS\\TOOLS.DLD", c), "");
@@ -161,17 +164,38 @@ TEST_F(DloadFile, ReaderReadsWhatTheWriterWrote) {
   EXPECT_EQ(c.Definition.SourceDirectory, "c:\\tools");
   EXPECT_EQ(c.Definition.DestinationDirectory, "c:\\apps\\tools");
   EXPECT_TRUE(c.Definition.CreateDirectory);
-  EXPECT_EQ(c.RequiredSpace, 10000005120);
-  EXPECT_EQ(c.FileCount, 3);
-  ASSERT_EQ(c.Files.size(), 3u);
-  EXPECT_EQ(c.Files[0].Name, "HELP.TXT");
-  EXPECT_EQ(c.Files[0].Details, "3072 03-07-93 9:05");
-  EXPECT_FALSE(c.Files[0].Key);
-  EXPECT_EQ(c.Files[1].Name, "MAKEFILE");
-  EXPECT_EQ(c.Files[1].Size, 10000000000);
-  EXPECT_TRUE(c.Files[1].Key);
-  EXPECT_EQ(c.Files[2].Name, "PROG.EXE");
+  EXPECT_EQ(c.RequiredSpace, 10123461909);
+  EXPECT_EQ(c.FileCount, 4);
+  ASSERT_EQ(c.Files.size(), 4u);
+  EXPECT_EQ(c.Files[0].Name, "BIG.DAT");
+  EXPECT_EQ(c.Files[0].Details, "123456789 02-29-24 9:01");
+  EXPECT_TRUE(c.Files[0].Key);
+  EXPECT_EQ(c.Files[1].Name, "HELP.TXT");
+  EXPECT_EQ(c.Files[1].Details, "3072 03-07-93 9:05");
+  EXPECT_FALSE(c.Files[1].Key);
+  EXPECT_EQ(c.Files[2].Name, "MAKEFILE");
+  EXPECT_EQ(c.Files[2].Size, 10000000000);
+  EXPECT_TRUE(c.Files[2].Key);
+  EXPECT_EQ(c.Files[3].Name, "PROG.EXE");
   EXPECT_TRUE(c.Stamp.Exists);
+}
+
+// The name and details of the console's own lines, whatever the width of the size.
+TEST(CatalogueLineFields, NameAndDetailsOfEveryWidth) {
+  struct Case {
+    std::string line, name, details;
+  } cases[] = {
+      {"README   TXT     1234  03-07-93   9:05", "README.TXT", "1234 03-07-93 9:05"},
+      {"MAKEFILE            0  01-01-00   0:15", "MAKEFILE", "0 01-01-00 0:15"},
+      {"A        B          7  12-31-05  10:00", "A.B", "7 12-31-05 10:00"},
+      {"BIG      DAT100000000  02-29-24  23:59", "BIG.DAT", "100000000 02-29-24 23:59"},
+      {"MP3      MP31000000000  02-29-24  09:59", "MP3.MP3", "1000000000 02-29-24 09:59"},
+      {"HUGE     ISO10737418240  02-29-24  17:58", "HUGE.ISO", "10737418240 02-29-24 17:58"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(CatalogueName(c.line), c.name) << c.line;
+    EXPECT_EQ(CatalogueDetails(c.line), c.details) << c.line;
+  }
 }
 
 // Hand edits a reader takes, and files that are not in the layout, each named by what is
@@ -230,6 +254,19 @@ TEST_F(DloadFile, ReaderTakesHandEditsAndNamesWhatIsWrong) {
       {"no blank line", with(6, "x"), "\r\n", "line 7 is not empty"},
       {"a file line without a date", with(8, "   HELP     TXT     3072"), "\r\n",
        "line 9 is no file line"},
+      {"a name with its dot", with(8, "HELP.TXT 3072 03-07-93 9:05"), "\r\n", ""},
+      {"two dots", with(8, "   HELP.X   TXT     3072  03-07-93   9:05"), "\r\n",
+       "line 9 is no file line"},
+      {"a character DOS names lack", with(8, "   HE*P     TXT     3072  03-07-93   9:05"),
+       "\r\n", "line 9 is no file line"},
+      {"a name too long", with(8, "HELPFILE1 TXT 3072 03-07-93 9:05"), "\r\n",
+       "line 9 is no file line"},
+      // Written back with the console's label, the line would pass 255 characters.
+      {"a value that fits only tightly labelled",
+       with(2, "source directory to distribute=c:\\" + std::string(221, 'x')), "\r\n",
+       "line 3 is longer than the 255 characters a line holds"},
+      {"a line cut", with(4, "destination of distribution = c:\\" + std::string(300, 'x')),
+       "\r\n", "line 5 is longer than the 255 characters a line holds"},
   };
   for (const auto& c : cases) {
     std::string bytes;
