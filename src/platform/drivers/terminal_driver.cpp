@@ -300,7 +300,7 @@ TTerminalDriver::~TTerminalDriver() {
 }
 
 bool TTerminalDriver::Open() {
-  setlocale(LC_ALL, "");
+  setlocale(LC_CTYPE, "");  // the character set only: every text shown is our own
   Utf8 = std::string_view(nl_langinfo(CODESET)) == "UTF-8";
 
   const char* term = getenv("TERM");
