@@ -257,16 +257,16 @@ TEST_F(DloadFile, ReaderTakesHandEditsAndNamesWhatIsWrong) {
       {"a name with its dot", with(8, "HELP.TXT 3072 03-07-93 9:05"), "\r\n", ""},
       {"two dots", with(8, "   HELP.X   TXT     3072  03-07-93   9:05"), "\r\n",
        "line 9 is no file line"},
-      {"a character DOS names lack", with(8, "   HE*P     TXT     3072  03-07-93   9:05"),
-       "\r\n", "line 9 is no file line"},
+      {"a character DOS names lack", with(8, "   HE*P     TXT     3072  03-07-93   9:05"), "\r\n",
+       "line 9 is no file line"},
       {"a name too long", with(8, "HELPFILE1 TXT 3072 03-07-93 9:05"), "\r\n",
        "line 9 is no file line"},
       // Written back with the console's label, the line would pass 255 characters.
       {"a value that fits only tightly labelled",
        with(2, "source directory to distribute=c:\\" + std::string(221, 'x')), "\r\n",
        "line 3 is longer than the 255 characters a line holds"},
-      {"a line cut", with(4, "destination of distribution = c:\\" + std::string(300, 'x')),
-       "\r\n", "line 5 is longer than the 255 characters a line holds"},
+      {"a line cut", with(4, "destination of distribution = c:\\" + std::string(300, 'x')), "\r\n",
+       "line 5 is longer than the 255 characters a line holds"},
   };
   for (const auto& c : cases) {
     std::string bytes;
