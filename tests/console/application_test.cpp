@@ -4,10 +4,12 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/kit_application.h"
 #include "app/registry.h"
 #include "console_fixture.h"
 #include "dos/drives.h"
 #include "dos/paths.h"
+#include "platform/drivers/colors.h"
 
 namespace {
 
@@ -97,6 +99,24 @@ TEST(Application, PaletteFollowsTheScreenMode) {
     EXPECT_EQ(AppPaletteIndex, index) << mode;
   }
   ChoosePalette(smCO80);
+}
+
+// Without colour (NO_COLOR: the black-and-white palette) every look of the menus and the
+// status line stays apart from its neighbours: entries 2 to 7 of the palette.
+TEST(Application, NoColorMenusKeepEveryLookApart) {
+  const PaletteBytes& bw = AppPalettes[2];
+  const char* names[] = {"normal",
+                         "disabled",
+                         "hot letter",
+                         "highlighted",
+                         "highlighted disabled",
+                         "highlighted hot letter"};
+  for (int a = 1; a <= 6; ++a) {
+    for (int b = a + 1; b <= 6; ++b) {
+      EXPECT_FALSE(MapAttribute(bw[a], NoColorShades) == MapAttribute(bw[b], NoColorShades))
+          << names[a - 1] << " / " << names[b - 1];
+    }
+  }
 }
 
 TEST(Application, HelpFileIsFoundInTheCurrentThenTheProgramDirectory) {
