@@ -10,8 +10,6 @@ FileCatalogue Catalogue;
 namespace {
 
 constexpr uint8_t kSearchMask = dos::ReadOnly | dos::Directory | dos::Archive;
-constexpr size_t kNameField = 9;
-constexpr size_t kExtField = 3;
 constexpr size_t kSizeField = 9;
 constexpr size_t kHourTens = 33;  // column 34
 
@@ -37,7 +35,7 @@ std::string CatalogueLine(const std::string& name, int64_t size, int32_t packedT
   size_t dot = name.find('.');
   if (dot != std::string::npos && dot > 0) {
     base = name.substr(0, std::min<size_t>(dot, 8));
-    ext = name.substr(dot + 1, kExtField);
+    ext = name.substr(dot + 1, CatalogueExtField);
   } else {
     base = name.substr(0, 8);
   }
@@ -46,8 +44,8 @@ std::string CatalogueLine(const std::string& name, int64_t size, int32_t packedT
 
   dos::DateTime dt;
   dos::UnpackTime(packedTime, dt);
-  std::string line = PadRight(base, kNameField) + PadRight(ext, kExtField) + sizeText + "  " +
-                     ZeroPad(dt.Month, 2) + "-" + ZeroPad(dt.Day, 2) + "-" +
+  std::string line = PadRight(base, CatalogueNameField) + PadRight(ext, CatalogueExtField) +
+                     sizeText + "  " + ZeroPad(dt.Month, 2) + "-" + ZeroPad(dt.Day, 2) + "-" +
                      ZeroPad(dt.Year % 100, 2) + "  " + ZeroPad(dt.Hour, 2) + ":" +
                      ZeroPad(dt.Min, 2);
   // Kept whole: a size of 10 GB or more widens the line, and a cut would lose a digit.
@@ -57,7 +55,7 @@ std::string CatalogueLine(const std::string& name, int64_t size, int32_t packedT
 }
 
 int64_t CatalogueLineSize(const std::string& line) {
-  size_t i = kNameField + kExtField;
+  size_t i = CatalogueNameField + CatalogueExtField;
   while (i < line.size() && line[i] == ' ') ++i;
   int64_t size = 0;
   for (; i < line.size() && line[i] >= '0' && line[i] <= '9'; ++i)

@@ -72,6 +72,11 @@ std::string CatalogueItem(int16_t index);
 // The last `width` decimal digits of `value` (not negative), with leading zeros.
 std::string ZeroPad(int64_t value, int width);
 
+// The columns of a catalogue line: the name in 8 and a blank, then the extension in 3; the size
+// follows at once, so a size of nine digits or more meets the extension.
+constexpr size_t CatalogueNameField = 9;
+constexpr size_t CatalogueExtField = 3;
+
 // The catalogue line of a file: "README   TXT     1234  03-07-93   9:05".
 std::string CatalogueLine(const std::string& name, int64_t size, int32_t packedTime);
 

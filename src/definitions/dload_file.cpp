@@ -118,9 +118,11 @@ bool SplitCatalogueLine(const std::string& line, std::string& name,
     s.erase(s.find_last_not_of(" \t") + 1);
     return s;
   };
-  if (line.size() > 12 && line[8] == ' ' && line[0] != ' ') {
-    const std::string base = trimmed(line.substr(0, 8)), ext = trimmed(line.substr(9, 3));
-    tail = Words(line.substr(12));
+  constexpr size_t kSize = CatalogueNameField + CatalogueExtField;
+  if (line.size() > kSize && line[CatalogueNameField - 1] == ' ' && line[0] != ' ') {
+    const std::string base = trimmed(line.substr(0, CatalogueNameField - 1));
+    const std::string ext = trimmed(line.substr(CatalogueNameField, CatalogueExtField));
+    tail = Words(line.substr(kSize));
     name = ext.empty() ? base : base + "." + ext;
     if (tail.size() == 3 && base.find('.') == std::string::npos && ValidFields(name, tail))
       return true;

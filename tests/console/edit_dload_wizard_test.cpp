@@ -73,7 +73,7 @@ class EditDloadWizardTest : public TempTree {
 TEST_F(EditDloadWizardTest, EditsAndWritesWhatCreateDloadWritesForTheSameAnswers) {
   {
     HeadlessKit h;
-    QueueSteps(h.driver, {{kToEdit}, {kSpec}});  // the file's own specification, kept
+    QueueSteps(h.driver, {{kToEdit}, {kSpec}});  // the file's own directory specification, kept
     h.driver.Then([&] {
       // The listed files come marked; README is not.
       EXPECT_EQ(h.driver.Row(7).substr(13, 6), "\xFB HELP") << h.driver.Text();
@@ -158,38 +158,32 @@ TEST_F(EditDloadWizardTest, TellsWhatChangedAndKeepsTheFilesAnswers) {
 TEST_F(EditDloadWizardTest, CancelsAndRefusalsWriteNothing) {
   MakeFile("DLOADS/A-B.DLD", kTools);
   MakeFile("DLOADS/ODD.DLD", "hello\r\n");
+  // TOOLS.DLD chosen (the third name), then `rest`.
+  auto afterTools = [](std::vector<WizardStep> rest) {
+    std::vector<WizardStep> steps = {{kToEdit, "", kbDown}, {kToEdit, "", kbDown}, {kToEdit}};
+    steps.insert(steps.end(), rest.begin(), rest.end());
+    return steps;
+  };
   struct Case {
     const char* what;
     std::vector<WizardStep> steps;
   } cases[] = {
       {"Esc in the file-open dialog", {{kToEdit, "", kbEsc}, {"DLOAD edit canceled"}}},
-      {"Esc at the specification",
-       {{kToEdit, "", kbDown},
-        {kToEdit, "", kbDown},
-        {kToEdit},
-        {kSpec, "", kbEsc},
-        {"DLOAD edit canceled"}}},
-      {"Esc at the destination",
-       {{kToEdit, "", kbDown},
-        {kToEdit, "", kbDown},
-        {kToEdit},
-        {kSpec},
-        {kFiles, "", kbEsc},
-        {kKeys, "", kbEsc},
-        {kSource},
-        {kDest, "", kbEsc},
-        {"DLOAD edit canceled"}}},
-      {"No at SAVE ?",
-       {{kToEdit, "", kbDown},
-        {kToEdit, "", kbDown},
-        {kToEdit},
-        {kSpec},
-        {kFiles, "", kbEsc},
-        {kKeys, "", kbEsc},
-        {kSource},
-        {kDest},
-        {kCreate},
-        {kSave, "", kbEsc}}},
+      {"Esc at the directory specification",
+       afterTools({{kSpec, "", kbEsc}, {"DLOAD edit canceled"}})},
+      {"Esc at the destination", afterTools({{kSpec},
+                                             {kFiles, "", kbEsc},
+                                             {kKeys, "", kbEsc},
+                                             {kSource},
+                                             {kDest, "", kbEsc},
+                                             {"DLOAD edit canceled"}})},
+      {"No at SAVE ?", afterTools({{kSpec},
+                                   {kFiles, "", kbEsc},
+                                   {kKeys, "", kbEsc},
+                                   {kSource},
+                                   {kDest},
+                                   {kCreate},
+                                   {kSave, "", kbEsc}})},
       {"a name no DLOAD has", {{kToEdit}, {" Invalid DLOAD "}}},
       {"not the console's layout",
        {{kToEdit, "", kbDown}, {kToEdit}, {"line 1 is no DLOAD header"}}},

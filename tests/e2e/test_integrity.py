@@ -21,6 +21,18 @@ def install_beside_a_twin(own, twin):
     return setup
 
 
+def save_rest_unchanged(test, c):
+    """Edit existing ID past the passwords: every other answer kept, saved, and the console left."""
+    test.answer(c, "Edit LOG name ?")
+    test.answer(c, "Inventory data ?", key="Escape")
+    test.answer(c, "before DLOAD attempt", key="Escape")
+    test.answer(c, "Change DLOADs", key="Escape")
+    test.answer(c, "after any DLOAD attempt", key="Escape")
+    test.answer(c, "SAVE ?")
+    c.keys("M-x")
+    test.assertRestored(c, 0)
+
+
 class Installation(ShellConsoleTest):
     def test_console_keeps_to_its_own_directory(self):
         for own, twin in (("x/zempral", "x/ZEMPRAL"), ("y/程序", "y/日本")):
@@ -49,14 +61,7 @@ class Installation(ShellConsoleTest):
                 self.answer(c, "PassWord ?", same_next=True)
                 self.answer(c, "User Password(s) ?", "edited")
                 self.answer(c, "PassWord ?", key="Escape")
-                self.answer(c, "Edit LOG name ?")
-                self.answer(c, "Inventory data ?", key="Escape")
-                self.answer(c, "before DLOAD attempt", key="Escape")
-                self.answer(c, "Change DLOADs", key="Escape")
-                self.answer(c, "after any DLOAD attempt", key="Escape")
-                self.answer(c, "SAVE ?")
-                c.keys("M-x")
-                self.assertRestored(c, 0)
+                save_rest_unchanged(self, c)
                 self.assertEqual(c.file(twin + "/USERIDS/A.ID"), b"LOG=X.LOG\r\nPW=TWIN\r\n")
                 own_id = c.file(own + "/USERIDS/A.ID")
                 self.assertIn(b"\r\nPW=OWN\r\nPW=EDITED\r\n", own_id)
@@ -117,14 +122,7 @@ class EveryClient(ShellConsoleTest):
         self.answer(c, "ID to edit")
         c.wait_for("P99999")
         c.keys("Escape")
-        self.answer(c, "Edit LOG name ?")
-        self.answer(c, "Inventory data ?", key="Escape")
-        self.answer(c, "before DLOAD attempt", key="Escape")
-        self.answer(c, "Change DLOADs", key="Escape")
-        self.answer(c, "after any DLOAD attempt", key="Escape")
-        self.answer(c, "SAVE ?")
-        c.keys("M-x")
-        self.assertRestored(c, 0)
+        save_rest_unchanged(self, c)
         self.assertIn(b"\r\nPW=P99999\r\n", c.file("USERIDS/C099999.ID"))
         self.assertIn(b"IDentification file for C099999", c.file("USERIDS/C099999.ID"))
 
