@@ -9,7 +9,6 @@
 #include "ctl/option_rules.h"
 #include "ctl/output.h"
 #include "definitions/dload_file.h"
-#include "definitions/home_dir.h"
 #include "dos/run_error.h"
 
 using nlohmann::ordered_json;

@@ -18,7 +18,6 @@
 #include "ctl/input.h"
 #include "ctl/option_rules.h"
 #include "ctl/output.h"
-#include "definitions/check.h"
 #include "definitions/home_dir.h"
 #include "definitions/id_file.h"
 #include "dos/directory_names.h"

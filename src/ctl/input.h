@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-// What a file or standard input holds; a path the shell gave, read as it is. More than `limit`
-// bytes, or a line longer than `maxLine` (when not 0), stops the reading there.
+// What a file or standard input holds; a path the shell gave, read as it is. Endless input
+// stops early: more than `limit` bytes, or a line still running past `maxLine` bytes (when not
+// 0) where a read ends. Each line's own length is the caller's to check.
 std::string ReadInput(const char* option, const std::string& from, size_t limit,
                       size_t maxLine = 0);
 
