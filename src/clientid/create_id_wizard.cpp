@@ -29,12 +29,13 @@ void Take(std::string& field, std::string reply) {
 // Ends at the first empty entry or after slot 25.
 void AskNames(IdSlots& slots, const std::string& message, const std::string& title,
               const std::string& label, const std::string& invalidText,
-              const std::string& invalidTitle, bool emptyFirstCancels) {
+              const std::string& invalidTitle, bool emptyFirstCancels,
+              bool (*rule)(const std::string&)) {
   for (int k = 1; k <= MaxListEntries; ++k) {
     Take(slots[k], PromptName(message, "", title, label, "c"));
     if (emptyFirstCancels && slots[1].empty()) throw WizardCancelled{};
     UpperCaseInPlace(slots[k]);
-    if (!IsValidName(slots[k])) ShowMessage(invalidText, invalidTitle);
+    if (!rule(slots[k])) ShowMessage(invalidText, invalidTitle);
     if (slots[k].empty()) return;
   }
 }
@@ -58,7 +59,7 @@ void RunSteps() {
          PromptName(std::string("Please enter the ID") + kNameRule, "", "User ID ?", "  ID", "c"));
     if (d.Id.empty()) throw WizardCancelled{};
     UpperCaseInPlace(d.Id);
-    if (IsValidName(d.Id)) break;
+    if (IsValidFileName(d.Id)) break;
     ShowMessage(kInvalidId, kInvalidIdTitle);
   }
 
@@ -69,15 +70,15 @@ void RunSteps() {
          PromptName(std::string("Enter LOG file name\r default is \"ZEMPRAL.LOG\"") + kNameRule,
                     "ZEMPRAL", "LOG name ?", " LOG", "c"));
     UpperCaseInPlace(log);
-    if (IsValidName(log)) break;
+    if (IsValidFileName(log)) break;
     ShowMessage(kInvalidId, kInvalidIdTitle);
   }
   log = LogNameOf(log);
 
   AskNames(d.Passwords, "Enter Password for " + d.Id + kNameRule + "\r25 PWs are allowed",
            "User Password(s) ?", "  PW",
-           " Invalid Password \r it must contain \r A-Z, 1-9 and\r no spaces", " Invalid Password ",
-           true);
+            " Invalid Password \r it must contain \r A-Z, 1-9 and\r no spaces", " Invalid Password ",
+           true, IsValidName);
 
   d.RunInventory = AskYesNo(
       " Do you want the inventory\r collection program run each\r time this client logsin ?",
@@ -91,8 +92,8 @@ void RunSteps() {
   AskNames(d.DloadNames,
            std::string("Down Load definition name ") + kNameRule + "\r25 DLOADs are allowed",
            "DLOAD name(s) ?", "  DLoad",
-           " Invalid Dload name \r it must contain \r A-Z, 1-9 and\r no spaces", " Invalid DLOAD ",
-           false);
+            " Invalid Dload name \r it must contain \r A-Z, 1-9 and\r no spaces", " Invalid DLOAD ",
+           false, IsValidFileName);
 
   AskCommands(d.PostCommands,
               "SHELLed command to execute after\r transfers are attempted\r"

@@ -128,7 +128,7 @@ void EditIdWizard() {
     UpperCaseInPlace(entry);
     // Confirmed untouched, the file's LOG name stays exactly as it was, rule or not.
     if (entry == stem) break;
-    if (IsValidName(entry)) {
+    if (IsValidFileName(entry)) {
       if (!entry.empty()) log = entry + ".LOG";
       break;
     }

@@ -10,10 +10,13 @@
 
 #include "dos/search.h"
 
+struct ClientIdDefinition;
+
 struct CheckProblem {
   std::string File;  // as shown below HomeDir: "USERIDS\A.ID", "DLOADS\TOOLS.DLD"
-  std::string Kind;  // for scripts: unreadable, invalid-name, no-password, missing-dload,
-                     // drops, layout, directory-gone, file-gone, file-changed, total, unused
+  std::string Kind;  // for scripts: unreadable, invalid-name, device-name, control-name,
+                     // no-password, missing-dload, device-dload, control-characters, drops,
+                     // layout, directory-gone, file-gone, file-changed, total, unused
   std::string Text;  // for a reader
 };
 
@@ -45,11 +48,14 @@ class DefinitionCheck {
   struct Found {
     std::string shown;
     dos::DosPath path;
+    bool controlName = false;  // its name holds control characters
   };
   // A file of a listing as it is checked: a path is made only then, so that a check of 100,000
   // files does not hold 100,000 paths.
   static Found At(const char* folder, const dos::Listing& listing, size_t entry);
+  bool CheckFileName(const Found& f, const std::string& base);
   void CheckId(const Found& f);
+  void CheckIdValues(const std::string& shown, const ClientIdDefinition& record);
   void CheckDload(const Found& f);
   void Problem(const std::string& file, const char* kind, const std::string& text);
   // The files of a directory by shown name, listed once however many DLOADs name it.

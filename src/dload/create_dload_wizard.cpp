@@ -22,7 +22,7 @@ void AskName() {
                       "Name", "c");
     if (name.empty() || name == CancelMark) throw WizardCancelled{};
     UpperCaseInPlace(name);
-    if (IsValidName(name)) return;
+    if (IsValidFileName(name)) return;
     ShowMessage(" Invalid DLOAD name \r it must contain \r A-Z, 1-9 and\r no spaces",
                 " Invalid DLOAD ");
   }
