@@ -135,10 +135,13 @@ void EditIdWizard() {
     ShowMessage(" Invalid User ID \r it must contain \r A-Z, 1-9 and\r no spaces", " Invalid ID ");
   }
 
+  // Asked afresh, the focused answers being what the file holds, so that Enter keeps it.
   d.RunInventory = AskYesNo(
       " Do you want the inventory\r collection program run each\r time this client logsin ?",
-      "Inventory data ?");
-  if (d.RunInventory) d.Os2Client = AskYesNo("Is this going to be an OS/2 Client?", "OS/2 ?");
+      "Inventory data ?", read.Inventory == InventoryLine::None);
+  if (d.RunInventory)
+    d.Os2Client = AskYesNo("Is this going to be an OS/2 Client?", "OS/2 ?",
+                           read.Inventory == InventoryLine::Dos);
 
   if (!EditTextList(d.PreCommands, "Change commands executed\r before DLOAD attempt", "Command",
                     PreCommandItems, "Edit SHELLed commands\rexecuted before a transfer\rAttempt",
