@@ -9,6 +9,7 @@
 #include "dialogs/message_box.h"
 #include "dialogs/prompts.h"
 #include "dialogs/save_questions.h"
+#include "dialogs/step_help.h"
 
 // zemctl takes the same entries as these prompts.
 static_assert(NameEntryLength == MaxNameLength && TextEntryLength == MaxTextLength);
@@ -30,7 +31,8 @@ void Take(std::string& field, std::string reply) {
 void AskNames(IdSlots& slots, const std::string& message, const std::string& title,
               const std::string& label, const std::string& invalidText,
               const std::string& invalidTitle, bool emptyFirstCancels,
-              bool (*rule)(const std::string&)) {
+              bool (*rule)(const std::string&), uint16_t help) {
+  SetStepHelp(help);
   for (int k = 1; k <= MaxListEntries; ++k) {
     Take(slots[k], PromptName(message, "", title, label, "c"));
     if (emptyFirstCancels && slots[1].empty()) throw WizardCancelled{};
@@ -40,7 +42,8 @@ void AskNames(IdSlots& slots, const std::string& message, const std::string& tit
   }
 }
 
-void AskCommands(IdSlots& slots, const std::string& message) {
+void AskCommands(IdSlots& slots, const std::string& message, uint16_t help) {
+  SetStepHelp(help);
   for (int k = 1; k <= MaxListEntries; ++k) {
     Take(slots[k], PromptText(message, "", kCommandTitle, kCommandLabel));
     UpperCaseInPlace(slots[k]);
@@ -54,6 +57,7 @@ const char* const kInvalidIdTitle = " Invalid ID ";
 void RunSteps() {
   ClientIdDefinition& d = ClientId;
 
+  SetStepHelp(hcCreateIdId);
   for (;;) {
     Take(d.Id,
          PromptName(std::string("Please enter the ID") + kNameRule, "", "User ID ?", "  ID", "c"));
@@ -64,6 +68,7 @@ void RunSteps() {
   }
 
   std::string& log = d.Passwords[0];
+  SetStepHelp(hcCreateIdLog);
   for (;;) {
     log.clear();
     Take(log,
@@ -77,28 +82,35 @@ void RunSteps() {
 
   AskNames(d.Passwords, "Enter Password for " + d.Id + kNameRule + "\r25 PWs are allowed",
            "User Password(s) ?", "  PW",
-            " Invalid Password \r it must contain \r A-Z, 1-9 and\r no spaces", " Invalid Password ",
-           true, IsValidName);
+           " Invalid Password \r it must contain \r A-Z, 1-9 and\r no spaces", " Invalid Password ",
+           true, IsValidName, hcCreateIdPassword);
 
+  SetStepHelp(hcCreateIdInventory);
   d.RunInventory = AskYesNo(
       " Do you want the inventory\r collection program run each\r time this client logsin ?",
       "Inventory data ?");
-  if (d.RunInventory) d.Os2Client = AskYesNo("Is this going to be an OS/2 Client?", "OS/2 ?");
+  if (d.RunInventory) {
+    SetStepHelp(hcCreateIdOs2);
+    d.Os2Client = AskYesNo("Is this going to be an OS/2 Client?", "OS/2 ?");
+  }
 
   AskCommands(d.PreCommands,
               "SHELLed command to execute before\r transfers are attempted\r"
-              "upto 25 commands are allowed");
+              "upto 25 commands are allowed",
+              hcCreateIdBefore);
 
   AskNames(d.DloadNames,
            std::string("Down Load definition name ") + kNameRule + "\r25 DLOADs are allowed",
            "DLOAD name(s) ?", "  DLoad",
-            " Invalid Dload name \r it must contain \r A-Z, 1-9 and\r no spaces", " Invalid DLOAD ",
-           false, IsValidFileName);
+           " Invalid Dload name \r it must contain \r A-Z, 1-9 and\r no spaces", " Invalid DLOAD ",
+           false, IsValidFileName, hcCreateIdDload);
 
   AskCommands(d.PostCommands,
               "SHELLed command to execute after\r transfers are attempted\r"
-              "upto 25 commands are allowed");
+              "upto 25 commands are allowed",
+              hcCreateIdAfter);
 
+  SetStepHelp(hcCreateIdSave);
   if (AskYesNo(" Do you want to save\r this definition ?", "SAVE ?")) {
     const dos::DosPath target = IdFilePath(d.Id);
     SaveAsking(target, nullptr, nullptr,
@@ -112,6 +124,7 @@ void CreateIdWizard() {
   // A missing USERIDS, or one that takes no new file, ends the program before anything is typed.
   CheckDefinitionFolder("USERIDS");
   ClearClientId();
+  StepHelpScope help;
   try {
     RunSteps();
   } catch (const WizardCancelled&) {

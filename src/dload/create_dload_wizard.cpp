@@ -8,6 +8,7 @@
 #include "definitions/name_rules.h"
 #include "dialogs/message_box.h"
 #include "dialogs/prompts.h"
+#include "dialogs/step_help.h"
 #include "dload/dload_steps.h"
 
 namespace {
@@ -16,6 +17,7 @@ namespace {
 const char* const kUntouched = " ";
 
 void AskName() {
+  SetStepHelp(hcCreateDloadName);
   for (;;) {
     std::string& name = Download.DloadName;
     name = PromptName("Enter DLOAD name\r1-8 characters\rof A-Z, 1-9 & no spaces", "", "Name DLOAD",
@@ -42,6 +44,7 @@ void RunSteps() {
 void CreateDloadWizard() {
   // A missing DLOADS, or one that takes no new file, ends the program before anything is typed.
   CheckDefinitionFolder("DLOADS");
+  StepHelpScope help;
   try {
     RunSteps();
   } catch (const WizardCancelled&) {

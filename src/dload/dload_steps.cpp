@@ -4,6 +4,7 @@
 #include "dialogs/message_box.h"
 #include "dialogs/prompts.h"
 #include "dialogs/save_questions.h"
+#include "dialogs/step_help.h"
 #include "dload/toggle_file_list.h"
 
 namespace {
@@ -28,7 +29,8 @@ void TellLeftOut(const CatalogueLeftOut& left) {
 }
 
 // Toggle passes until something is marked, or the administrator gives up.
-void MarkFiles(const std::string& message, const std::string& title) {
+void MarkFiles(const std::string& message, const std::string& title, uint16_t help) {
+  SetStepHelp(help);
   for (;;) {
     ToggleFileList(message, title, "", CatalogueItem);
     if (Catalogue.SelectedCount != 0) return;
@@ -38,7 +40,8 @@ void MarkFiles(const std::string& message, const std::string& title) {
 
 // One blank is asked again; anything else, the empty text too, is taken.
 void AskDirectory(std::string& field, const std::string& message, const std::string& title,
-                  const std::string& missing, const std::string& initial) {
+                  const std::string& missing, const std::string& initial, uint16_t help) {
+  SetStepHelp(help);
   for (;;) {
     field = PromptText(message, initial, title, "directory");
     if (field != kUntouched) break;
@@ -50,6 +53,7 @@ void AskDirectory(std::string& field, const std::string& message, const std::str
 }  // namespace
 
 CatalogueLeftOut AskDirectorySpec(const std::string& initial, const std::set<std::string>* watch) {
+  SetStepHelp(hcDloadDirectory);
   for (;;) {
     std::string& spec = Download.DirectorySpec;
     spec = PromptText(
@@ -70,7 +74,7 @@ CatalogueLeftOut AskDirectorySpec(const std::string& initial, const std::set<std
 
 void AskFilesAndKeys(const std::set<std::string>& keys) {
   MarkFiles("Toggle files to include with enter or ok\r          when done select CONTinue",
-            "Files");
+            "Files", hcDloadFiles);
   CompactCatalogue();
   Catalogue.SelectedCount = 0;
   for (int16_t i = 0; i < Catalogue.Count; ++i) {
@@ -80,17 +84,19 @@ void AskFilesAndKeys(const std::set<std::string>& keys) {
     }
   }
   MarkFiles("Toggle key file(s)  with enter or ok\r            when done select CONTinue",
-            "KEY Files");
+            "KEY Files", hcDloadKeys);
 }
 
 void AskClientSide(const std::string& source, const std::string& destination,
                    bool focusNoOnCreate) {
   AskDirectory(Download.SourceDirectory,
                "Enter directory where the\r distribution will originate\rfor the client",
-               " SOURCE Directory ", " Please enter source directory", source);
+               " SOURCE Directory ", " Please enter source directory", source, hcDloadSource);
   AskDirectory(Download.DestinationDirectory,
                "Enter directory where the\r distribution is to be sent\rfor the client",
-               " DISTRIBUTION Directory ", " Please enter destination directory", destination);
+               " DISTRIBUTION Directory ", " Please enter destination directory", destination,
+               hcDloadDestination);
+  SetStepHelp(hcDloadCreate);
   Download.CreateDirectory =
       AskYesNo("If the destination directory does\rnot exist do you want it created ?",
                "Destination directory ?", focusNoOnCreate);
@@ -98,6 +104,7 @@ void AskClientSide(const std::string& source, const std::string& destination,
 
 void AskSaveDload(const dos::DosPath& target, const dos::FileStamp* readStamp,
                   const dos::DosPath* readPath) {
+  SetStepHelp(hcDloadSave);
   if (!AskYesNo(" Do you want to save\r this definition ?", "SAVE ?")) return;
   SaveAsking(target, readStamp, readPath,
              [&](const dos::FileStamp& seen) { WriteDloadFileTo(target, &seen); });

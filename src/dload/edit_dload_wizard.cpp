@@ -10,6 +10,7 @@
 #include "definitions/name_rules.h"
 #include "dialogs/message_box.h"
 #include "dialogs/prompts.h"
+#include "dialogs/step_help.h"
 #include "dload/dload_steps.h"
 #include "dos/drives.h"
 #include "dos/run_error.h"
@@ -96,6 +97,8 @@ void RunSteps(const DloadFileContents& read) {
 }  // namespace
 
 void EditDloadWizard() {
+  StepHelpScope help;
+  SetStepHelp(hcEditDloadFile);
   // The dialog starts in DLOADS; the directory must exist, as for every DLOAD file.
   const dos::DosPath dloads = HomePath("DLOADS");
   dos::ChDir(dloads);

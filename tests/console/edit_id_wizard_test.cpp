@@ -252,7 +252,9 @@ TEST_F(EditIdWizardTest, EnterKeepsTheInventoryAnswersOfTheFile) {
     std::string saved;
   } cases[] = {
       {"DOS client kept", dos, {kbEnter, kbEnter}, dos},
-      {"OS/2 client kept", with("CMD=TALLYO  CLIENT7\r\n"), {kbEnter, kbEnter},
+      {"OS/2 client kept",
+       with("CMD=TALLYO  CLIENT7\r\n"),
+       {kbEnter, kbEnter},
        with("CMD=TALLYO  CLIENT7\r\n")},
       {"no inventory kept", with(""), {kbEnter}, with("")},
       {"Y over a focused No", dos, {kbEnter, 'y'}, with("CMD=TALLYO  CLIENT7\r\n")},

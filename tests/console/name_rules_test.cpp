@@ -16,9 +16,9 @@ TEST(NameRules, IsValidName) {
 // Under DOS a file named after a device is the device: such names fail where a file gets them.
 TEST(NameRules, DeviceNamesAreNoFileNames) {
   const std::pair<const char*, bool> cases[] = {
-      {"CON", true},   {"PRN", true},   {"AUX", true},  {"NUL", true},  {"COM1", true},
+      {"CON", true},   {"PRN", true},   {"AUX", true},  {"NUL", true},   {"COM1", true},
       {"COM9", true},  {"LPT1", true},  {"LPT9", true}, {"COM0", false}, {"LPT10", false},
-      {"CONS", false}, {"NULL", false}, {"CO", false},  {"", false},    {"con", false}};
+      {"CONS", false}, {"NULL", false}, {"CO", false},  {"", false},     {"con", false}};
   for (auto [name, device] : cases) {
     EXPECT_EQ(IsDeviceName(name), device) << name;
     if (IsValidName(name)) {

@@ -86,7 +86,10 @@ TEST_F(Check, DeviceNamesAndControlCharacters) {
   MakeFile("HOME/USERIDS/con.id", "PW=A\r\nDLOAD=TOOLS\r\n");
   MakeFile("HOME/USERIDS/LPT9.ID", "PW=A\r\n");
   MakeFile("HOME/USERIDS/LPT0.ID", "PW=A\r\n");  // no device
-  MakeFile("HOME/USERIDS/A\x01" "B.ID", "PW=A\r\n");
+  MakeFile(
+      "HOME/USERIDS/A\x01"
+      "B.ID",
+      "PW=A\r\n");
   MakeFile("HOME/USERIDS/VALUES.ID",
            "LOG=\x7f.LOG\r\nPW=A\x03\r\nCMD=A\tB\r\nDLOAD=NUL\r\nDLOAD=X\x02Y\r\n");
   MakeFile("HOME/DLOADS/AUX.DLD", kGoodDload);
@@ -111,11 +114,10 @@ TEST_F(Check, DeviceNamesAndControlCharacters) {
   for (const auto& p : c.Problems()) texts.push_back(p.Text);
   EXPECT_EQ(texts[1], "CON is a DOS device name: the service cannot open this file");
   EXPECT_EQ(std::vector<std::string>(texts.begin() + 3, texts.begin() + 8),
-            (std::vector<std::string>{"the LOG name holds control characters",
-                                      "password 1 holds control characters",
-                                      "command before 1 holds control characters",
-                                      "DLOAD 2 holds control characters",
-                                      "DLOAD NUL: a DOS device name, no DLOAD file can have it"}));
+            (std::vector<std::string>{
+                "the LOG name holds control characters", "password 1 holds control characters",
+                "command before 1 holds control characters", "DLOAD 2 holds control characters",
+                "DLOAD NUL: a DOS device name, no DLOAD file can have it"}));
   EXPECT_EQ(texts[10], "the source directory holds control characters");
 }
 
