@@ -1,5 +1,7 @@
 #include "dload/dload_steps.h"
 
+#include <algorithm>
+
 #include "definitions/dload_file.h"
 #include "dialogs/message_box.h"
 #include "dialogs/prompts.h"
@@ -21,11 +23,14 @@ void TellLeftOut(const CatalogueLeftOut& left) {
   const size_t n = left.NotDosNames.Count + left.CaseTwins.Count;
   if (n == 0) return;
   std::string text = " " + std::to_string(n) + (n == 1 ? " file" : " files") + " left out: ";
-  if (left.NotDosNames.Count)
-    text += "\r " + std::to_string(left.NotDosNames.Count) + " not named the DOS way (8.3) ";
-  if (left.CaseTwins.Count)
-    text += "\r " + std::to_string(left.CaseTwins.Count) + " differing only in case ";
-  ShowMessage(text, " Files left out ");
+  auto kind = [&text](const LeftOutFiles& files, const char* why) {
+    if (files.Count)
+      text +=
+          "\r " + std::to_string(files.Count) + why + "\r" + NamedFiles(files.First, files.Count);
+  };
+  kind(left.NotDosNames, " not named the DOS way (8.3): ");
+  kind(left.CaseTwins, " differing only in case: ");
+  ShowLongMessage(text, " Files left out ");
 }
 
 // Toggle passes until something is marked, or the administrator gives up.
@@ -51,6 +56,30 @@ void AskDirectory(std::string& field, const std::string& message, const std::str
 }
 
 }  // namespace
+
+std::string NamedFiles(const std::vector<std::string>& names, size_t total) {
+  constexpr size_t kShown = 5, kLine = 44, kLongest = 40;
+  const size_t shown = std::min({names.size(), total, kShown});
+  std::vector<std::string> parts;
+  for (size_t i = 0; i < shown; ++i) {
+    // A native name can be long: cut, so that the box stays on the screen.
+    std::string name =
+        names[i].size() > kLongest ? names[i].substr(0, kLongest - 3) + "..." : names[i];
+    parts.push_back(i + 1 < shown ? name + "," : name);
+  }
+  if (total > shown) parts.push_back("and " + std::to_string(total - shown) + " more");
+  std::string text, line;
+  auto flush = [&] {
+    text += (text.empty() ? " " : "\r ") + line + " ";
+    line.clear();
+  };
+  for (const std::string& part : parts) {
+    if (!line.empty() && line.size() + 1 + part.size() > kLine) flush();
+    line += (line.empty() ? "" : " ") + part;
+  }
+  if (!line.empty()) flush();
+  return text;
+}
 
 CatalogueLeftOut AskDirectorySpec(const std::string& initial, const std::set<std::string>* watch) {
   SetStepHelp(hcDloadDirectory);
