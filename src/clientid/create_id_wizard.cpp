@@ -58,13 +58,17 @@ void RunSteps() {
   ClientIdDefinition& d = ClientId;
 
   SetStepHelp(hcCreateIdId);
+  dos::FileStamp agreed;  // the ID's file as the administrator agreed to replace it
   for (;;) {
     Take(d.Id,
          PromptName(std::string("Please enter the ID") + kNameRule, "", "User ID ?", "  ID", "c"));
     if (d.Id.empty()) throw WizardCancelled{};
     UpperCaseInPlace(d.Id);
-    if (IsValidFileName(d.Id)) break;
-    ShowMessage(kInvalidId, kInvalidIdTitle);
+    if (!IsValidFileName(d.Id)) {
+      ShowMessage(kInvalidId, kInvalidIdTitle);
+    } else if (AskReplaceWhenSaving(IdFilePath(d.Id), "User ID ?", agreed)) {
+      break;
+    }
   }
 
   std::string& log = d.Passwords[0];
@@ -113,7 +117,7 @@ void RunSteps() {
   SetStepHelp(hcCreateIdSave);
   if (AskYesNo(" Do you want to save\r this definition ?", "SAVE ?")) {
     const dos::DosPath target = IdFilePath(d.Id);
-    SaveAsking(target, nullptr, nullptr,
+    SaveAsking(target, &agreed, &target,
                [&](const dos::FileStamp& seen) { WriteIdFileTo(target, &seen); });
   }
 }

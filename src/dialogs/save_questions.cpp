@@ -2,6 +2,16 @@
 
 #include "dialogs/message_box.h"
 
+bool AskReplaceWhenSaving(const dos::DosPath& target, const std::string& title,
+                          dos::FileStamp& agreed) {
+  if (dos::StampOf(target).Exists &&
+      !AskYesNo(target.ShownName() + " exists. Replace it when saving?", title, true))
+    return false;
+  // Taken at the answer: what the administrator agreed to replace.
+  agreed = dos::StampOf(target);
+  return true;
+}
+
 bool SaveAsking(const dos::DosPath& target, const dos::FileStamp* readStamp,
                 const dos::DosPath* readPath,
                 const std::function<void(const dos::FileStamp& seen)>& save) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "dos/paths.h"
 #include "dos/text_file.h"
@@ -15,3 +16,11 @@
 bool SaveAsking(const dos::DosPath& target, const dos::FileStamp* readStamp,
                 const dos::DosPath* readPath,
                 const std::function<void(const dos::FileStamp& seen)>& save);
+
+// Right after a new definition's name is typed: when `target` exists, asks "<NAME> exists.
+// Replace it when saving?" (titled `title`, No focused), so that no typing is lost to a No at
+// the end. False for No: the caller asks for another name. Otherwise `agreed` is the file as
+// it was at the answer (a stamp of no file when there is none); SaveAsking with it as the
+// stamp read and `target` as the path read asks nothing more while the file stays so.
+bool AskReplaceWhenSaving(const dos::DosPath& target, const std::string& title,
+                          dos::FileStamp& agreed);

@@ -8,6 +8,7 @@
 #include "definitions/name_rules.h"
 #include "dialogs/message_box.h"
 #include "dialogs/prompts.h"
+#include "dialogs/save_questions.h"
 #include "dialogs/step_help.h"
 #include "dload/dload_steps.h"
 
@@ -16,7 +17,8 @@ namespace {
 // What a directory prompt starts with; left as it was, it means no answer.
 const char* const kUntouched = " ";
 
-void AskName() {
+// The name; `agreed` becomes its file as the administrator agreed to replace it.
+void AskName(dos::FileStamp& agreed) {
   SetStepHelp(hcCreateDloadName);
   for (;;) {
     std::string& name = Download.DloadName;
@@ -24,19 +26,24 @@ void AskName() {
                       "Name", "c");
     if (name.empty() || name == CancelMark) throw WizardCancelled{};
     UpperCaseInPlace(name);
-    if (IsValidFileName(name)) return;
-    ShowMessage(" Invalid DLOAD name \r it must contain \r A-Z, 1-9 and\r no spaces",
-                " Invalid DLOAD ");
+    if (!IsValidFileName(name)) {
+      ShowMessage(" Invalid DLOAD name \r it must contain \r A-Z, 1-9 and\r no spaces",
+                  " Invalid DLOAD ");
+    } else if (AskReplaceWhenSaving(DloadFilePath(name), "Name DLOAD", agreed)) {
+      return;
+    }
   }
 }
 
 void RunSteps() {
-  AskName();
+  dos::FileStamp agreed;
+  AskName(agreed);
   AskDirectorySpec(kUntouched);
   Catalogue.SelectedCount = 0;
   AskFilesAndKeys();
   AskClientSide(kUntouched, kUntouched, false);
-  AskSaveDload(DloadFilePath(Download.DloadName), nullptr, nullptr);
+  const dos::DosPath target = DloadFilePath(Download.DloadName);
+  AskSaveDload(target, &agreed, &target);
 }
 
 }  // namespace

@@ -222,19 +222,23 @@ TEST_F(CreateDloadWizardTest, NamesADloadCannotHoldAreLeftOutAndTold) {
   EXPECT_EQ(file.find("LONGFILE"), std::string::npos);
 }
 
-// SAVE over an existing DLOAD asks first; without DLOADS nothing is asked at all.
-TEST_F(CreateDloadWizardTest, ReplacingAsksFirstAndAMissingFolderEndsAtOnce) {
+// An existing DLOAD is asked about when its name is typed (No focused: Enter asks for another
+// name); Yes replaces it at SAVE without a second question. A device name is no DLOAD name.
+// Without DLOADS nothing is asked at all.
+TEST_F(CreateDloadWizardTest, AnExistingNameIsAskedAboutWhenTyped) {
+  const char* const kClash = "TOOLS.DLD exists. Replace it when saving?";
+  const std::initializer_list<WizardStep> rest = {
+      {kSpec, "d:\\src\\*.*"}, {kFiles},     {kFiles, "", kbEsc}, {kKeys}, {kKeys, "", kbEsc},
+      {kSource, "x"},          {kDest, "y"}, {kCreate},           {kSave}};
   MakeFile("DLOADS/tools.dld", "OLD\r\n");
-  Run(Join(kToFiles, {{kFiles},
-                      {kFiles, "", kbEsc},
-                      {kKeys},
-                      {kKeys, "", kbEsc},
-                      {kSource, "x"},
-                      {kDest, "y"},
-                      {kCreate},
-                      {kSave},
-                      {"TOOLS.DLD exists. Replace it?", "", kbEsc}}));
+  Run(Join({{kName, "nul"}, {" Invalid DLOAD "}, {kName, "tools"}, {kClash}, {kName, "other"}},
+           rest));
   EXPECT_EQ(Contents("DLOADS/tools.dld"), "OLD\r\n");
+  EXPECT_NE(Contents("DLOADS/OTHER.DLD").find("file for OTHER"), std::string::npos);
+  Run(Join({{kName, "tools"}, {kClash, "", 'y'}}, rest));
+  EXPECT_NE(Contents("DLOADS/tools.dld").find("file for TOOLS"), std::string::npos);
+  EXPECT_EQ(Listing("DLOADS"), (std::vector<std::string>{"OTHER.DLD", "tools.dld"}));
+
   std::filesystem::remove_all(Native("DLOADS"));
   try {
     CreateDloadWizard();

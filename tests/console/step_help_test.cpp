@@ -123,6 +123,8 @@ class StepHelp : public TempTree {
 TEST_F(StepHelp, F1AtEveryStepShowsItsTopic) {
   Step("User ID ?", hcCreateIdId, "con");
   Step(" Invalid ID ", hcCreateIdId);
+  Step("User ID ?", hcCreateIdId, "client7");
+  Step("CLIENT7.ID exists. Replace it when saving?", hcCreateIdId);
   Step("User ID ?", hcCreateIdId, "client8");
   Step("LOG name ?", hcCreateIdLog);
   Step("User Password(s) ?", hcCreateIdPassword, "a b");
