@@ -1,6 +1,7 @@
 """Edit existing DLOAD and Check definitions, from the Edit menu of the real program: a DLOAD
 read back, changed and written as Create DLOAD writes it; a report of what is wrong."""
 import os
+import time
 
 from harness import ConsoleTest, main
 
@@ -59,12 +60,24 @@ class EditDloadAndCheck(ConsoleTest):
 
     def test_check_definitions(self):
         c = self.start(setup=tools_and_ids)
+        self.status_line = c.rows()[24]
         c.keys("M-e").wait_for("Check definitions").keys("c")
         c.wait_for("2 ID files, 0 DLOAD files: 3 problems")
         text = c.screen()
         self.assertIn("USERIDS\\A.ID", text)
         self.assertIn("DLOAD TOOLS: no DLOADS\\TOOLS.DLD", text)
         self.assertIn("no password", text)
+        # As large as the desktop; F5 makes it the help window's size, centred, and back.
+        rows = c.rows()
+        self.assertEqual((rows[1][0], rows[23][0], rows[1][79]), ("╔", "╚", "╗"), c.screen())
+        c.keys("F5")
+        time.sleep(0.3)
+        rows = c.rows()
+        self.assertEqual((rows[5][14], rows[18][14], rows[5][65]), ("╔", "╚", "╗"), c.screen())
+        self.assertEqual(rows[24], self.status_line, "the status line stays as declared")
+        c.keys("F5")
+        time.sleep(0.3)
+        self.assertEqual(c.rows()[1][0], "╔")
         c.keys("F1").wait_for("Reads every ID file")
         c.keys("Escape").wait_gone("Reads every ID file")
         c.keys("Escape").wait_gone("Check definitions")
@@ -72,6 +85,21 @@ class EditDloadAndCheck(ConsoleTest):
         self.assertEqual(c.exit_status(), 0)
         self.assertEqual(sorted(os.listdir(os.path.join(c.dir, "USERIDS"))), ["A.ID", "B.ID"])
         self.assertEqual(os.listdir(os.path.join(c.dir, "DLOADS")), [])
+
+    def test_check_tells_names_the_service_cannot_open(self):
+        def files(d):
+            tools_and_ids(d)
+            with open(os.path.join(d, "USERIDS", "CON.ID"), "wb") as f:
+                f.write(b"PW=A\r\nDLOAD=NUL\r\nCMD=X\x03Y\r\n")
+        c = self.start(setup=files)
+        c.keys("M-e").wait_for("Check definitions").keys("c")
+        c.wait_for("3 ID files, 0 DLOAD files:")
+        text = c.screen()
+        self.assertIn("CON is a DOS device name: the service cannot open this file", text)
+        self.assertIn("DLOAD NUL: a DOS device name, no DLOAD file can have it", text)
+        self.assertIn("command after 1 holds control characters", text)
+        c.keys("Escape").wait_gone("Check definitions").keys("M-x")
+        self.assertEqual(c.exit_status(), 0)
 
 
 if __name__ == "__main__":
