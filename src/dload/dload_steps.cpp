@@ -58,7 +58,7 @@ void AskDirectory(std::string& field, const std::string& message, const std::str
 }  // namespace
 
 std::string NamedFiles(const std::vector<std::string>& names, size_t total) {
-  constexpr size_t kShown = 5, kLine = 44, kLongest = 40;
+  constexpr size_t kShown = 5, kLine = 48, kLongest = 40;
   const size_t shown = std::min({names.size(), total, kShown});
   std::vector<std::string> parts;
   for (size_t i = 0; i < shown; ++i) {
