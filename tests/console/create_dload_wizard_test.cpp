@@ -200,8 +200,8 @@ TEST_F(CreateDloadWizardTest, NamesADloadCannotHoldAreLeftOutAndTold) {
     EXPECT_GE(h.driver.Find("10 files left out:").x, 0) << h.driver.Text();
     EXPECT_GE(h.driver.Find("8 not named the DOS way (8.3):").x, 0);
     // Up to five a kind, then how many more; a control character shows as "?".
-    EXPECT_GE(h.driver.Find("A??B.TXT, FILE-1.TEXT, FILE-2.TEXT,").x, 0);
-    EXPECT_GE(h.driver.Find("FILE-3.TEXT, FILE-4.TEXT and 3 more").x, 0);
+    EXPECT_GE(h.driver.Find("A??B.TXT, FILE-1.TEXT, FILE-2.TEXT, FILE-3.TEXT,").x, 0);
+    EXPECT_GE(h.driver.Find(" FILE-4.TEXT and 3 more ").x, 0);
     EXPECT_GE(h.driver.Find("2 differing only in case:").x, 0);
     EXPECT_GE(h.driver.Find(" AB.TXT, ab.txt ").x, 0);
   });
