@@ -107,7 +107,9 @@ void EditIdWizard() {
   d.Id = IdFromFileName(IdFileName.Text());
   if (!IsValidId(d.Id)) {
     return ShowMessage(
-        fileName + "\ris no valid ID file name:\r1-8 characters\rof A-Z, 1-9 & no spaces",
+        fileName + "\ris no valid ID file name:\r" +
+            (IsDeviceName(d.Id) ? d.Id + " is a DOS device"
+                                : std::string("1-8 characters\rof A-Z, 1-9 & no spaces")),
         " Invalid ID ");
   }
   const IdFileReport read = ReadIdFile();

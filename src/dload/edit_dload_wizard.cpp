@@ -102,8 +102,11 @@ void EditDloadWizard() {
   Download = DownloadDefinition{};
   Download.DloadName = fileName.size() > 4 ? fileName.substr(0, fileName.size() - 4) : "";
   if (!IsValidDefinitionName(Download.DloadName)) {
+    const std::string& name = Download.DloadName;
     return ShowMessage(
-        fileName + "\ris no valid DLOAD file name:\r1-8 characters\rof A-Z, 1-9 & no spaces",
+        fileName + "\ris no valid DLOAD file name:\r" +
+            (IsDeviceName(name) ? name + " is a DOS device"
+                                : std::string("1-8 characters\rof A-Z, 1-9 & no spaces")),
         " Invalid DLOAD ");
   }
   DloadFileContents read;

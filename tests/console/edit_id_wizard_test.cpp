@@ -439,10 +439,14 @@ TEST_F(EditIdWizardTest, EveryFileStartsFromAnEmptyLogName) {
 // in the file (a CR in it would forge a line).
 TEST_F(EditIdWizardTest, AFileNameNoIdCanHaveIsRefused) {
   std::filesystem::remove(Native("ADMIN/USERIDS/client7.id"));
-  for (const char* name : {"TOOLONGID.ID", "x\rCMD=DEL.ID", "a-b.id"}) {
+  for (const char* name : {"TOOLONGID.ID", "x\rCMD=DEL.ID", "a-b.id", "con.id"}) {
     MakeFile(std::string("ADMIN/USERIDS/") + name, "PW=A\r\n");
     HeadlessKit h;
     Step(h.driver, "ID to edit");
+    h.driver.Then([&h, name] {
+      if (std::string(name) == "con.id")
+        EXPECT_NE(h.driver.Find("CON is a DOS device").x, -1) << "why it is refused";
+    });
     Step(h.driver, " Invalid ID ");
     RunWizard(h);
     EXPECT_EQ(Contents(std::string("ADMIN/USERIDS/") + name), "PW=A\r\n") << name;
