@@ -444,8 +444,9 @@ TEST_F(EditIdWizardTest, AFileNameNoIdCanHaveIsRefused) {
     HeadlessKit h;
     Step(h.driver, "ID to edit");
     h.driver.Then([&h, name] {
-      if (std::string(name) == "con.id")
+      if (std::string(name) == "con.id") {
         EXPECT_NE(h.driver.Find("CON is a DOS device").x, -1) << "why it is refused";
+      }
     });
     Step(h.driver, " Invalid ID ");
     RunWizard(h);
