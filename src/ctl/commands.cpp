@@ -476,11 +476,8 @@ struct Unreadable {
 
 // Whether the file holds exactly `bytes`: no more of it is read than that, and only a regular
 // file can (a link to a device named like an ID is never read to its end).
-bool HoldsBytes(const dos::DosPath& path, const std::string& bytes) {
-  int err = 0;
-  auto native = dos::ResolvePath(path, false, &err);
-  if (!native) return false;
-  int fd = open(native->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+bool HoldsBytes(const dos::FolderFile& file, const std::string& bytes) {
+  int fd = file.In->OpenBeneath(file.Name, O_RDONLY | O_NONBLOCK);
   if (fd < 0) return false;
   struct stat st {};
   std::string data;
@@ -511,7 +508,7 @@ enum class Saved { Created, Replaced, Unchanged };
 
 // Writes `record` into `target` by the save rules, unless the file holds those very bytes.
 // `seen` is the file as last looked at: a file changed since throws dos::ChangedWhileSaving.
-Saved Save(const ClientIdDefinition& record, const dos::DosPath& target,
+Saved Save(const ClientIdDefinition& record, const dos::FolderFile& target,
            const dos::FileStamp& seen) {
   if (seen.Exists && HoldsBytes(target, IdFileBytes(record))) return Saved::Unchanged;
   QuitSignalsHeld held;
@@ -629,7 +626,7 @@ int IdCreate(const IdCreateOptions& o) {
   CheckReadsBack(d, "--dload");
 
   CheckDefinitionFolder("USERIDS");
-  const dos::DosPath target = IdFilePath(d.Id);
+  const dos::FolderFile target = IdFile(d.Id);
   const dos::FileStamp seen = dos::StampOf(target);
   if (seen.Exists && !o.Replace)
     Refuse(EX_CANTCREAT, ShownIdFile(d.Id) + " exists; --replace replaces it");
@@ -689,7 +686,7 @@ int IdSet(const IdSetOptions& o) {
   Saved saved;
   try {
     // Back into the very file read, where it stands; a change since it was read stops it.
-    saved = Save(d, r.report.Opened, r.report.Stamp);
+    saved = Save(d, *r.report.File, r.report.Stamp);
   } catch (const dos::ChangedWhileSaving&) {
     ChangedWhileWriting(id);
   }
@@ -745,6 +742,7 @@ int IdImport(const std::string& from, bool replace, bool dryRun) {
   dos::DirectoryNames userIds;
   if (int err = userIds.Read(HomePath("USERIDS")))
     throw dos::RunError(err, HomePath("USERIDS").Text());
+  const std::shared_ptr<const dos::Folder> folder = DefinitionFolder("USERIDS");
 
   // Every record is checked, and its file looked at, before any is written. Only what the
   // writing needs is kept: the records are read again from their lines.
@@ -758,8 +756,8 @@ int IdImport(const std::string& from, bool replace, bool dryRun) {
   std::vector<Planned> plan;
   std::vector<std::string> existing;
   const std::string fault = ForEachImportRecord(text, [&](ImportRecord& r) {
-    const dos::DosPath target = userIds.Entry(r.Record.Id + ".ID");
-    Planned p{r.Record.Id, r.Text, target.HostNames().back(), dos::StampOf(target), Saved::Created};
+    const dos::FolderFile target{folder, userIds.Entry(r.Record.Id + ".ID").HostNames().back()};
+    Planned p{r.Record.Id, r.Text, target.Name, dos::StampOf(target), Saved::Created};
     if (p.seen.Exists) {
       p.action = HoldsBytes(target, IdFileBytes(r.Record)) ? Saved::Unchanged : Saved::Replaced;
       if (p.action == Saved::Replaced) existing.push_back(r.Record.Id);
@@ -810,7 +808,7 @@ int IdImport(const std::string& from, bool replace, bool dryRun) {
         return stop(EX_TEMPFAIL, ShownIdFile(p.id) + " appeared while the import ran");
       try {
         QuitSignalsHeld held;
-        WriteIdRecord(record, userIds.At(p.native), &p.seen);
+        WriteIdRecord(record, dos::FolderFile{folder, p.native}, &p.seen);
       } catch (const dos::ChangedWhileSaving&) {
         return stop(EX_TEMPFAIL, ShownIdFile(p.id) + " changed while the import ran");
       } catch (const dos::RunError& e) {

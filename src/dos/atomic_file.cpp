@@ -105,8 +105,8 @@ bool AtomicFile::Commit(bool noReplace) {
   }
   // A rename never follows a link: a link put in the target's place is replaced, not written
   // through.
-  int moved = host.RenameAt2(dir_, temp_.c_str(), dir_, target_.c_str(),
-                             noReplace ? RENAME_NOREPLACE : 0);
+  int moved =
+      host.RenameAt2(dir_, temp_.c_str(), dir_, target_.c_str(), noReplace ? RENAME_NOREPLACE : 0);
   if (moved != 0 && noReplace && errno == EINVAL) {
     // A file system without RENAME_NOREPLACE: a link fails the same way where the name is
     // taken.
@@ -134,8 +134,7 @@ void AtomicFile::Discard() {
 
 bool ReplaceFile(const std::string& path, std::string_view bytes, mode_t mode) {
   Host& host = CurrentHost();
-  const int dir =
-      host.Open(NativeDirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+  const int dir = host.Open(NativeDirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
   if (dir < 0) return false;
   const size_t slash = path.rfind('/');
   bool ok;

@@ -23,6 +23,8 @@ constexpr const char* kLockName = ".zemadm.lock";
 constexpr size_t kRecord = 256;
 constexpr std::chrono::milliseconds kPoll{50};
 
+std::chrono::milliseconds lockWait{10000};
+
 std::string& Program() {
   static std::string program = "zemadm";
   return program;
@@ -49,7 +51,8 @@ std::vector<std::string> Fields(const std::string& line) {
 
 // "12:03" today, else "2024-03-04 12:03".
 std::string Since(time_t when) {
-  struct tm then {}, now {};
+  struct tm then {
+  }, now{};
   const time_t t = time(nullptr);
   localtime_r(&when, &then);
   localtime_r(&t, &now);
@@ -68,11 +71,20 @@ std::string Printable(std::string s) {
 
 }  // namespace
 
+std::chrono::milliseconds LockWait() {
+  return lockWait;
+}
+
+void SetLockWait(std::chrono::milliseconds wait) {
+  lockWait = wait;
+}
+
 void SetLockProgram(std::string program) {
   Program() = std::move(program);
 }
 
-FolderLock::FolderLock(const Folder& folder, bool makeFile) : folder_(folder), makeFile_(makeFile) {}
+FolderLock::FolderLock(const Folder& folder, bool makeFile)
+    : folder_(folder), makeFile_(makeFile) {}
 
 FolderLock::~FolderLock() {
   Release();
@@ -91,7 +103,8 @@ void FolderLock::Open() {
   writable_ = file_ >= 0;
   if (file_ >= 0) {
     // Made here: the folder's group, and a mode the umask does not decide.
-    struct stat dir {}, mine {};
+    struct stat dir {
+    }, mine{};
     if (host.Fstat(folder, &dir) == 0 && host.Fstat(file_, &mine) == 0) {
       if (mine.st_gid != dir.st_gid) host.Fchown(file_, uid_t(-1), dir.st_gid);
       host.Fchmod(file_, (dir.st_mode & S_IWGRP) ? 0660 : 0600);

@@ -15,7 +15,9 @@
 
 namespace dos {
 
-constexpr std::chrono::milliseconds LockWait{10000};
+// How long a writer waits for a lock another holds: 10 s (tests shorten it).
+std::chrono::milliseconds LockWait();
+void SetLockWait(std::chrono::milliseconds wait);
 
 // The program the holder names in the lock file: "zemadm", "zemctl import".
 void SetLockProgram(std::string program);
@@ -32,7 +34,8 @@ class FolderLock {
 
   // Takes the lock, trying for up to `wait` (quit signals are not held meanwhile, so a quit
   // ends the wait); false when another holds it still.
-  bool Take(std::chrono::milliseconds wait = LockWait);
+  bool Take() { return Take(LockWait()); }
+  bool Take(std::chrono::milliseconds wait);
   void Release();
   bool Held() const { return held_; }
 

@@ -220,12 +220,12 @@ bool RealPlace(const FolderFile& file, int pathFd, const struct stat& st, Direct
   if (slash == std::string::npos) {
     dir.fd = file.In->Fd();
   } else {
-    dir.fd = host.OpenAt2(file.In->Fd(), rel.substr(0, slash).c_str(), O_RDONLY | O_DIRECTORY |
-                          O_CLOEXEC, 0, RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS);
+    dir.fd =
+        host.OpenAt2(file.In->Fd(), rel.substr(0, slash).c_str(),
+                     O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0, RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS);
     dir.owned = true;
   }
-  return dir.fd >= 0 &&
-         host.FstatAt(dir.fd, dir.name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 &&
+  return dir.fd >= 0 && host.FstatAt(dir.fd, dir.name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 &&
          SameFile(entry, st);
 }
 

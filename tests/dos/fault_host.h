@@ -35,8 +35,7 @@ class FaultHost : public dos::Host {
   int OpenAt(int dir, const char* name, int flags, mode_t mode) override {
     return Hit(Call::Create, flags & O_CREAT) ? -1 : Host::OpenAt(dir, name, flags, mode);
   }
-  int OpenAt2(int dir, const char* name, uint64_t flags, uint64_t mode,
-              uint64_t resolve) override {
+  int OpenAt2(int dir, const char* name, uint64_t flags, uint64_t mode, uint64_t resolve) override {
     if (Hit(Call::OpenAt2) || Hit(Call::Create, flags & O_CREAT)) return -1;
     return Host::OpenAt2(dir, name, flags, mode, resolve);
   }

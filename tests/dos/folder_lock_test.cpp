@@ -44,8 +44,8 @@ TEST_F(Locks, OneHolderAtATimeAndTheOthersAreToldWho) {
   const struct passwd* pw = getpwuid(geteuid());
   ASSERT_NE(pw, nullptr);
   EXPECT_EQ(second.BusyText(), "IDS is being saved by " + std::string(pw->pw_name) +
-                                   " (zemctl import, pid " + std::to_string(getpid()) +
-                                   ") since " + hhmm);
+                                   " (zemctl import, pid " + std::to_string(getpid()) + ") since " +
+                                   hhmm);
   EXPECT_EQ(second.BusyText("\r").find("IDS is being saved\rby "), 0u);
   first.Release();
   EXPECT_TRUE(second.Take(milliseconds(0)));
@@ -105,22 +105,25 @@ TEST_F(Locks, TheGroupSharesTheLockFile) {
   FolderLock root(*mine);
   ASSERT_TRUE(root.Take(milliseconds(0)));
   const std::string path = Native("IDS/.zemadm.lock");
-  EXPECT_EQ(AsUser(7002, 7002, {7000}, [this] {
-              auto f = Open();
-              FolderLock bob(*f);
-              return bob.Take(milliseconds(0)) ? 1 : 0;
-            }),
+  EXPECT_EQ(AsUser(7002, 7002, {7000},
+                   [this] {
+                     auto f = Open();
+                     FolderLock bob(*f);
+                     return bob.Take(milliseconds(0)) ? 1 : 0;
+                   }),
             0);
   root.Release();
-  EXPECT_EQ(AsUser(7002, 7002, {7000}, [this] {
-              auto f = Open();
-              FolderLock bob(*f);
-              if (!bob.Take(milliseconds(0))) return 1;
-              auto g = Open();
-              FolderLock other(*g);
-              return other.BusyText().find("uid 7002 (zemctl import") != std::string::npos ? 0 : 2;
-            }),
-            0);
+  EXPECT_EQ(
+      AsUser(7002, 7002, {7000},
+             [this] {
+               auto f = Open();
+               FolderLock bob(*f);
+               if (!bob.Take(milliseconds(0))) return 1;
+               auto g = Open();
+               FolderLock other(*g);
+               return other.BusyText().find("uid 7002 (zemctl import") != std::string::npos ? 0 : 2;
+             }),
+      0);
 }
 
 TEST_F(Locks, AFileSystemThatKeepsNoLocksStandsInNobodysWay) {

@@ -72,13 +72,14 @@ TEST_F(Folders, ALinkIsFollowedOnlyWhereItStaysInside) {
     const char* openat2;  // what reading and saving do where the kernel confines links
     const char* without;  // and where it cannot
   } cases[] = {
-      {"INSIDE.ID", "REAL", "refused"}, {"ABS.ID", "refused", "refused"},
-      {"UP.ID", "refused", "refused"},  {"DEAD.ID", "refused", "refused"},
+      {"INSIDE.ID", "REAL", "refused"},  {"ABS.ID", "refused", "refused"},
+      {"UP.ID", "refused", "refused"},   {"DEAD.ID", "refused", "refused"},
       {"LOOP.ID", "refused", "refused"}, {"REAL.ID", "REAL", "REAL"},
   };
   for (Kernel kernel : {Kernel::Openat2, Kernel::NoOpenat2, Kernel::Filtered}) {
     FaultHost host;
-    if (kernel != Kernel::Openat2) host.Fail(Call::OpenAt2, kernel == Kernel::Filtered ? EPERM : ENOSYS);
+    if (kernel != Kernel::Openat2)
+      host.Fail(Call::OpenAt2, kernel == Kernel::Filtered ? EPERM : ENOSYS);
     ScopedHost use(host);
     for (const auto& c : cases) {
       SCOPED_TRACE(std::string(c.name) + " kernel " + std::to_string(int(kernel)));
@@ -154,8 +155,9 @@ TEST_F(Folders, NamesAreFoundWithoutRegardToCaseAndARefusedLinkIsNamed) {
   } catch (const RefusedLink& e) {
     EXPECT_EQ(e.Code, 5);
     EXPECT_EQ(e.Path, "D:\\IDS\\VICTIM.ID");
-    EXPECT_EQ(e.Note, "a symbolic link to " + Native("OUT/secret.conf") +
-                          ", not followed: links in IDS are followed only where they stay inside it");
+    EXPECT_EQ(e.Note,
+              "a symbolic link to " + Native("OUT/secret.conf") +
+                  ", not followed: links in IDS are followed only where they stay inside it");
   }
   EXPECT_THROW(Folder(DosPath("D:\\NONE")), RunError);
 }

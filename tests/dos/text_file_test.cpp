@@ -15,10 +15,10 @@
 #include <filesystem>
 #include <functional>
 
+#include "as_user.h"
 #include "dos/atomic_file.h"
 #include "dos/host.h"
 #include "dos/run_error.h"
-#include "as_user.h"
 #include "fault_host.h"
 #include "temp_tree.h"
 
@@ -432,9 +432,9 @@ TEST_F(Saving, ANewFilesModeIsItsKindsAndItsFoldersNotTheUmasks) {
     NewFileMode kind;
     mode_t umask, folder, file;
   } cases[] = {
-      {NewFileMode::Private, 0022, 0755, 0600}, {NewFileMode::Private, 0002, 02775, 0660},
+      {NewFileMode::Private, 0022, 0755, 0600},  {NewFileMode::Private, 0002, 02775, 0660},
       {NewFileMode::Private, 0000, 02770, 0660}, {NewFileMode::Private, 0077, 0770, 0660},
-      {NewFileMode::Shared, 0022, 0755, 0644},  {NewFileMode::Shared, 0022, 02775, 0664},
+      {NewFileMode::Shared, 0022, 0755, 0644},   {NewFileMode::Shared, 0022, 02775, 0664},
       {NewFileMode::Shared, 0077, 0755, 0600},
   };
   int n = 0;
@@ -553,8 +553,8 @@ TEST_F(Saving, ReplacedByRenameOnlyWhereOwnerGroupAndModeStayRight) {
     bool renamed;  // else written in place
     uid_t newOwner;
   } cases[] = {
-      {bob, alice, group, 0660, true, bob},   {bob, alice, group, 0664, true, bob},
-      {bob, bob, group, 0640, true, bob},     {0, alice, group, 0640, true, alice},
+      {bob, alice, group, 0660, true, bob},    {bob, alice, group, 0664, true, bob},
+      {bob, bob, group, 0640, true, bob},      {0, alice, group, 0640, true, alice},
       {bob, alice, other, 0666, false, alice}, {bob, alice, group, 0760, false, alice},
   };
   ASSERT_EQ(chmod(root_.c_str(), 0755), 0);
