@@ -67,7 +67,8 @@ class Home:
             return f.read()
 
     def ids(self):
-        return sorted(os.listdir(self.path("USERIDS")))
+        """The files in USERIDS, less the folder's lock (made by the first save, kept)."""
+        return sorted(n for n in os.listdir(self.path("USERIDS")) if n != ".zemadm.lock")
 
     def run(self, *args, stdin=None, home=True):
         argv = [CTL] + (["--home", self.dir] if home else []) + list(args)
