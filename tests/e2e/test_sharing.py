@@ -203,7 +203,7 @@ class Links(ShellConsoleTest):
         self.assertRegex(c.stderr(), r"^Runtime error 005: file access denied: C:\\.*\\USERIDS\\"
                          r"VICTIM\.ID \(a symbolic link to .*, not followed: .*\)\n$")
         self.assertTrue(out.untouched())
-        self.assertEqual(sorted(os.listdir(users)), [".zemadm.lock", "VICTIM.ID"])
+        self.assertEqual(os.listdir(users), ["VICTIM.ID"])
 
     def test_swapping_a_file_and_a_link_while_root_saves_changes_nothing_outside(self):
         h = Installation(self)
@@ -350,7 +350,7 @@ class LostUpdates(ShellConsoleTest):
         self.answer(c, "before DLOAD attempt", key="Escape")
         self.answer(c, "Change DLOADs", key="Escape")
         self.answer(c, "after any DLOAD attempt", key="Escape")
-        self.answer(c, "SAVE ?")
+        c.wait_for("Do you want to save").keys("Enter")
         c.wait_for("A.ID changed since it was read.").wait_for("Save over it?")
         self.assertNotIn("exists. Replace it?", c.screen())
         c.keys("Enter")  # No is focused
@@ -387,7 +387,7 @@ class LostUpdates(ShellConsoleTest):
         self.answer(c, "SHELLed Command ?")
         self.answer(c, "DLOAD name(s) ?")
         self.answer(c, "SHELLed Command ?")
-        self.answer(c, "SAVE ?")
+        c.wait_for("Do you want to save").keys("Enter")
         c.wait_for("Try again?", timeout=15)
         screen = c.screen()
         for line in ("USERIDS is being saved", "by %s (zemctl import, pid 4711)" % BOB,
@@ -434,16 +434,18 @@ class TornFiles(unittest.TestCase):
 
     def test_a_killed_import_leaves_temporary_files_that_check_reports(self):
         h = Installation(self)
-        records = "".join(json.dumps({"id": "K%d" % i, "passwords": ["p"]}) + "\n"
-                          for i in range(3000))
         left = []
         for attempt in range(20):
-            p = subprocess.Popen([CTL, "--home", h.dir, "id", "import", "-", "--replace"],
+            # New IDs each time: every record is a save.
+            records = "".join(json.dumps({"id": "%c%d" % (65 + attempt, i), "passwords": ["p"]})
+                              + "\n" for i in range(3000))
+            start = len(os.listdir(h.path("USERIDS")))
+            p = subprocess.Popen([CTL, "--home", h.dir, "id", "import", "-"],
                                  stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
                                  stderr=subprocess.DEVNULL)
             p.stdin.write(records.encode())
             p.stdin.close()
-            while len(os.listdir(h.path("USERIDS"))) < 100 and p.poll() is None:
+            while len(os.listdir(h.path("USERIDS"))) < start + 100 and p.poll() is None:
                 time.sleep(0.005)
             p.send_signal(signal.SIGKILL)
             p.wait()
@@ -451,8 +453,8 @@ class TornFiles(unittest.TestCase):
             if left:
                 break
         self.assertTrue(left, "no kill landed inside a save in 20 tries")
-        for name in left:
-            self.assertEqual(stat.S_IMODE(os.lstat(h.path("USERIDS", name)).st_mode), 0o600)
+        for name in left:  # 0600 while written, the final 0660 once complete: never for others
+            self.assertEqual(stat.S_IMODE(os.lstat(h.path("USERIDS", name)).st_mode) & 0o007, 0)
         r = h.ctl("check", "--json")
         temporary = [p for p in json.loads(r.stdout)["problems"] if p["kind"] == "temporary-file"]
         self.assertEqual(len(temporary), len(left))

@@ -61,6 +61,8 @@ class Home:
     def put(self, relative, data):
         with open(self.path(relative), "wb") as f:
             f.write(data)
+        if relative.startswith("USERIDS/"):  # as the programs make ID files: for no other user
+            os.chmod(self.path(relative), 0o660)
 
     def read(self, relative):
         with open(self.path(relative), "rb") as f:
