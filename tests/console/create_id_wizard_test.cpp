@@ -36,6 +36,11 @@ class CreateIdWizardTest : public IdHome {
     EXPECT_TRUE(h.driver.ScriptDone());
   }
   bool Written() const { return !Listing("USERIDS").empty(); }
+  // Create ID of `id` with one password up to "SAVE ?", answered Yes.
+  static std::vector<WizardStep> ToSave(const std::string& id) {
+    return {{kId, id}, {kLog},   {kPw, "new"}, {kPw},  {kInv, "", kbEsc},
+            {kCmd},    {kDload}, {kCmd},       {kSave}};
+  }
 
   HeadlessKit h;
 };
@@ -195,13 +200,10 @@ TEST_F(CreateIdWizardTest, CancelsAndRefusalsWriteNothing) {
 // A typo must not wipe another client's file: SAVE over an existing ID file asks first, and
 // Enter alone answers No.
 TEST_F(CreateIdWizardTest, SavingOverAnExistingIdAsksFirst) {
-  const std::vector<WizardStep> toSave = {
-      {kId, "client7"}, {kLog},   {kPw, "new"}, {kPw},  {kInv, "", kbEsc},
-      {kCmd},           {kDload}, {kCmd},       {kSave}};
   for (uint16_t answer : {uint16_t(kbEsc), uint16_t(kbEnter), uint16_t(kbAltY)}) {
     SCOPED_TRACE(answer);
     MakeFile("USERIDS/client7.id", "PW=OLD\r\n");
-    std::vector<WizardStep> steps = toSave;
+    std::vector<WizardStep> steps = ToSave("client7");
     steps.push_back({"CLIENT7.ID exists. Replace it?", "", answer});
     Run(steps);
     const std::string file = Contents("USERIDS/client7.id");
@@ -221,14 +223,11 @@ TEST_F(CreateIdWizardTest, SavingOverAnExistingIdAsksFirst) {
 TEST_F(CreateIdWizardTest, AFolderBeingSavedIsWaitedForThenAskedAbout) {
   dos::SetLockProgram("zemctl import");
   dos::SetLockWait(std::chrono::milliseconds(50));
-  const std::vector<WizardStep> toSave = {
-      {kId, "client7"}, {kLog},   {kPw, "new"}, {kPw},  {kInv, "", kbEsc},
-      {kCmd},           {kDload}, {kCmd},       {kSave}};
   for (uint16_t answer : {uint16_t(kbEsc), uint16_t(kbEnter)}) {
     auto folder = std::make_unique<dos::Folder>(dos::DosPath("D:\\USERIDS"));
     auto other = std::make_unique<dos::FolderLock>(*folder);
     ASSERT_TRUE(other->Take());
-    QueueSteps(h.driver, toSave);
+    QueueSteps(h.driver, ToSave("client7"));
     h.driver.Then([&] {
       EXPECT_GE(h.driver.Find("USERIDS is being saved").x, 0) << h.driver.Text();
       EXPECT_GE(h.driver.Find("(zemctl import, pid " + std::to_string(getpid()) + ")").x, 0);
@@ -249,15 +248,7 @@ TEST_F(CreateIdWizardTest, ASaveThatMeetsALinkOutOfUseridsIsRefused) {
   MakeDir("ETC");
   MakeFile("ETC/some.conf", "root's\n");
   ASSERT_EQ(symlink(Native("ETC/some.conf").c_str(), Native("USERIDS/CLIENT7.ID").c_str()), 0);
-  QueueSteps(h.driver, {{kId, "client7"},
-                        {kLog},
-                        {kPw, "new"},
-                        {kPw},
-                        {kInv, "", kbEsc},
-                        {kCmd},
-                        {kDload},
-                        {kCmd},
-                        {kSave}});
+  QueueSteps(h.driver, ToSave("client7"));
   try {
     CreateIdWizard();
     ADD_FAILURE() << "saved through the link";
@@ -288,15 +279,7 @@ TEST_F(CreateIdWizardTest, WritesIntoItsOwnInstallationNotATwin) {
   MakeDir("x/ZEMPRAL/USERIDS");
   MakeDir("x/zempral/USERIDS");
   SetHomeDir(dos::DosPath::OfHost('D', {"x", "zempral"}, true));
-  Run({{kId, "new1"},
-       {kLog},
-       {kPw, "p"},
-       {kPw},
-       {kInv, "", kbEsc},
-       {kCmd},
-       {kDload},
-       {kCmd},
-       {kSave}});
+  Run(ToSave("new1"));
   EXPECT_EQ(Listing("x/zempral/USERIDS"), (std::vector<std::string>{".zemadm.lock", "NEW1.ID"}));
   EXPECT_EQ(Listing("x/ZEMPRAL/USERIDS"), std::vector<std::string>{});
 }
@@ -312,15 +295,7 @@ TEST_F(CreateIdWizardTest, CancelShowsItsMessageAndLeavesWhatWasEntered) {
 TEST_F(CreateIdWizardTest, EveryRunStartsWithEmptyLists) {
   ClientId.Passwords[2] = "OLD";
   ClientId.DloadNames[1] = "OLD";
-  Run({{kId, "n"},
-       {kLog},
-       {kPw, "new"},
-       {kPw},
-       {kInv, "", kbEsc},
-       {kCmd},
-       {kDload},
-       {kCmd},
-       {kSave}});
+  Run(ToSave("n"));
   std::string file = Contents("USERIDS/N.ID");
   EXPECT_EQ(file.find("OLD"), std::string::npos) << file;
 }

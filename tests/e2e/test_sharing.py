@@ -64,6 +64,32 @@ def lay_out(d):
     os.chmod(os.path.join(d, "pw.txt"), 0o644)
 
 
+def with_id(name):
+    """A setup: the package's layout, and USERIDS/<name> of root's for the group."""
+    def setup(d):
+        lay_out(d)
+        with open(os.path.join(d, "USERIDS", name), "wb") as f:
+            f.write(b"PW=OLD\r\n")
+        os.chmod(os.path.join(d, "USERIDS", name), 0o660)
+    return setup
+
+
+def edit_unchanged(test, c, name, meanwhile=lambda: None):
+    """Edit existing ID on `name` up to "SAVE ?", every answer kept; `meanwhile` runs while
+    the wizard is open."""
+    c.keys("M-e").wait_for("Edit existing ID").keys("Enter")
+    c.wait_for(name)
+    test.answer(c, "ID to edit")
+    test.answer(c, "PassWord ?", key="Escape")
+    meanwhile()
+    test.answer(c, "Edit LOG name ?")
+    test.answer(c, "Inventory data ?", key="Escape")
+    test.answer(c, "before DLOAD attempt", key="Escape")
+    test.answer(c, "Change DLOADs", key="Escape")
+    test.answer(c, "after any DLOAD attempt", key="Escape")
+    c.wait_for("Do you want to save")
+
+
 class Installation:
     """A program directory laid out as the package lays it out, and zemctl run in it."""
 
@@ -177,24 +203,9 @@ class Links(ShellConsoleTest):
 
     def test_a_link_swapped_in_while_save_is_open_is_refused(self):
         out = Outside(self)
-
-        def setup(d):
-            lay_out(d)
-            with open(os.path.join(d, "USERIDS", "VICTIM.ID"), "wb") as f:
-                f.write(b"PW=OLD\r\n")
-            os.chmod(os.path.join(d, "USERIDS", "VICTIM.ID"), 0o660)
-        c = self.start(setup=setup)
-        c.keys("M-e").wait_for("Edit existing ID").keys("Enter")
-        c.wait_for("VICTIM.ID")
-        self.answer(c, "ID to edit")
-        self.answer(c, "PassWord ?", key="Escape")
-        self.answer(c, "Edit LOG name ?")
-        self.answer(c, "Inventory data ?", key="Escape")
-        self.answer(c, "before DLOAD attempt", key="Escape")
-        self.answer(c, "Change DLOADs", key="Escape")
-        self.answer(c, "after any DLOAD attempt", key="Escape")
-        c.wait_for("SAVE ?")
-        # alice, a member of the group, puts a link in the file's place.
+        c = self.start(setup=with_id("VICTIM.ID"))
+        edit_unchanged(self, c, "VICTIM.ID")
+        # alice, a member of the group, puts a link in the file's place while "SAVE ?" is open.
         users = os.path.join(c.dir, "USERIDS")
         self.assertEqual(as_user(ALICE, "sh", "-c", "ln -s %s %s/.x && mv -T %s/.x %s/VICTIM.ID"
                                  % (out.file, users, users, users)).returncode, 0)
@@ -260,16 +271,7 @@ class Modes(ShellConsoleTest):
 
     def test_the_console_makes_id_files_for_the_group_alone(self):
         c = self.start(setup=lay_out, before="umask 022;", runner="runuser -u %s --" % ALICE)
-        c.keys("M-c").wait_for("Create ID").keys("Enter")
-        self.answer(c, "User ID ?", "client7")
-        self.answer(c, "LOG name ?")
-        self.answer(c, "User Password(s) ?", "secret1", same_next=True)
-        self.answer(c, "User Password(s) ?")
-        self.answer(c, "Inventory data ?", key="Escape")
-        self.answer(c, "SHELLed Command ?")
-        self.answer(c, "DLOAD name(s) ?")
-        self.answer(c, "SHELLed Command ?")
-        self.answer(c, "SAVE ?")
+        self.create_id(c, "client7", "secret1")
         c.wait_for_file("USERIDS/CLIENT7.ID")
         c.keys("M-x")
         self.assertRestored(c, 0)
@@ -330,27 +332,15 @@ class LostUpdates(ShellConsoleTest):
                 self.assertIn("USERIDS\\NEWC.ID exists; --replace replaces it", results[1][2])
 
     def test_the_console_asks_changed_after_zemctl_replaced_the_file(self):
-        def setup(d):
-            lay_out(d)
-            with open(os.path.join(d, "USERIDS", "A.ID"), "wb") as f:
-                f.write(b"PW=OLD\r\n")
-            os.chmod(os.path.join(d, "USERIDS", "A.ID"), 0o660)
-        c = self.start(setup=setup)
-        c.keys("M-e").wait_for("Edit existing ID").keys("Enter")
-        c.wait_for("A.ID")
-        self.answer(c, "ID to edit")
-        self.answer(c, "PassWord ?", key="Escape")
-        # Meanwhile bob saves the same ID with zemctl (a new file by rename).
+        c = self.start(setup=with_id("A.ID"))
         h = Installation(self, c.dir)
-        r = h.ctl("id", "set", "A", "--log", "bob", user=BOB)
-        self.assertEqual(r.returncode, 0, r.stderr)
+
+        def bob_saves():  # the same ID, with zemctl: a new file by rename
+            r = h.ctl("id", "set", "A", "--log", "bob", user=BOB)
+            self.assertEqual(r.returncode, 0, r.stderr)
+        edit_unchanged(self, c, "A.ID", bob_saves)
         bobs = h.read("USERIDS/A.ID")
-        self.answer(c, "Edit LOG name ?")
-        self.answer(c, "Inventory data ?", key="Escape")
-        self.answer(c, "before DLOAD attempt", key="Escape")
-        self.answer(c, "Change DLOADs", key="Escape")
-        self.answer(c, "after any DLOAD attempt", key="Escape")
-        c.wait_for("Do you want to save").keys("Enter")
+        c.keys("Enter")
         c.wait_for("A.ID changed since it was read.").wait_for("Save over it?")
         self.assertNotIn("exists. Replace it?", c.screen())
         c.keys("Enter")  # No is focused
@@ -378,16 +368,7 @@ class LostUpdates(ShellConsoleTest):
         fd, d, since = hold_lock(os.path.join(c.dir, "USERIDS"), (BOB, "zemctl import", 4711))
         self.addCleanup(os.close, d)
         self.addCleanup(os.close, fd)
-        c.keys("M-c").wait_for("Create ID").keys("Enter")
-        self.answer(c, "User ID ?", "client7")
-        self.answer(c, "LOG name ?")
-        self.answer(c, "User Password(s) ?", "secret1", same_next=True)
-        self.answer(c, "User Password(s) ?")
-        self.answer(c, "Inventory data ?", key="Escape")
-        self.answer(c, "SHELLed Command ?")
-        self.answer(c, "DLOAD name(s) ?")
-        self.answer(c, "SHELLed Command ?")
-        c.wait_for("Do you want to save").keys("Enter")
+        self.create_id(c, "client7", "secret1")
         c.wait_for("Try again?", timeout=15)
         screen = c.screen()
         for line in ("USERIDS is being saved", "by %s (zemctl import, pid 4711)" % BOB,
