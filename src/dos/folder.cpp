@@ -128,8 +128,8 @@ std::optional<std::string> NameIn(const Folder& folder, const DosPath& path) {
   auto r = ResolveDosPath(path, true, &err);
   if (!r || r->NativeComponents.empty()) return std::nullopt;
   Host& host = CurrentHost();
-  struct stat dir {
-  }, mine{};
+  struct stat dir {};
+  struct stat mine {};
   if (host.Stat(NativeDirectoryOf(r->Native).c_str(), &dir) != 0 ||
       host.Fstat(folder.Fd(), &mine) != 0 || dir.st_dev != mine.st_dev || dir.st_ino != mine.st_ino)
     return std::nullopt;

@@ -51,8 +51,8 @@ std::vector<std::string> Fields(const std::string& line) {
 
 // "12:03" today, else "2024-03-04 12:03".
 std::string Since(time_t when) {
-  struct tm then {
-  }, now{};
+  struct tm then {};
+  struct tm now {};
   const time_t t = time(nullptr);
   localtime_r(&when, &then);
   localtime_r(&t, &now);
@@ -98,18 +98,22 @@ void FolderLock::Open() {
   Host& host = CurrentHost();
   const int folder = folder_.Fd();
   const int flags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
-  file_ = makeFile_ ? host.OpenAt(folder, kLockName, O_RDWR | O_CREAT | O_EXCL | flags, 0600) : -1;
-  if (!makeFile_) errno = EEXIST;
-  writable_ = file_ >= 0;
-  if (file_ >= 0) {
+  if (!makeFile_) {
+    // Locks and reads, writes nothing: the holder's record stays whoever wrote it last.
+    file_ = host.OpenAt(folder, kLockName, O_RDONLY | flags, 0);
+  } else {
+    file_ = host.OpenAt(folder, kLockName, O_RDWR | O_CREAT | O_EXCL | flags, 0600);
+  }
+  writable_ = makeFile_ && file_ >= 0;
+  if (writable_) {
     // Made here: the folder's group, and a mode the umask does not decide.
-    struct stat dir {
-    }, mine{};
+    struct stat dir {};
+    struct stat mine {};
     if (host.Fstat(folder, &dir) == 0 && host.Fstat(file_, &mine) == 0) {
       if (mine.st_gid != dir.st_gid) host.Fchown(file_, uid_t(-1), dir.st_gid);
       host.Fchmod(file_, (dir.st_mode & S_IWGRP) ? 0660 : 0600);
     }
-  } else if (errno == EEXIST) {
+  } else if (makeFile_ && errno == EEXIST) {
     file_ = host.OpenAt(folder, kLockName, O_RDWR | flags, 0);
     writable_ = file_ >= 0;
     if (file_ < 0 && errno == EACCES) file_ = host.OpenAt(folder, kLockName, O_RDONLY | flags, 0);

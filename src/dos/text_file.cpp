@@ -105,7 +105,8 @@ TextReader::TextReader(const FolderFile& file) : path_(file.Text()) {
   const int fd = file.In->OpenBeneath(file.Name, O_RDONLY | O_NONBLOCK);
   if (fd < 0) {
     const int err = errno;
-    OpenPath(file);  // throws for a link not followed
+    const int path = OpenPath(file);  // throws for a link not followed
+    if (path >= 0) CurrentHost().Close(path);
     throw RunError(DosCodeFromErrno(err, IoStep::OpenFile), path_);
   }
   opened_ = file.Path();
