@@ -66,7 +66,7 @@ void RunSteps() {
     UpperCaseInPlace(d.Id);
     if (!IsValidFileName(d.Id)) {
       ShowMessage(kInvalidId, kInvalidIdTitle);
-    } else if (AskReplaceWhenSaving(IdFilePath(d.Id), "User ID ?", agreed)) {
+    } else if (AskReplaceWhenSaving(IdFile(d.Id), "User ID ?", agreed)) {
       break;
     }
   }
@@ -116,8 +116,8 @@ void RunSteps() {
 
   SetStepHelp(hcCreateIdSave);
   if (AskYesNo(" Do you want to save\r this definition ?", "SAVE ?")) {
-    const dos::DosPath target = IdFilePath(d.Id);
-    SaveAsking(target, &agreed, &target,
+    const dos::FolderFile target = IdFile(d.Id);
+    SaveAsking(target, &agreed, true,
                [&](const dos::FileStamp& seen) { WriteIdFileTo(target, &seen); });
   }
 }

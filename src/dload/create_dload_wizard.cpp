@@ -29,7 +29,7 @@ void AskName(dos::FileStamp& agreed) {
     if (!IsValidFileName(name)) {
       ShowMessage(" Invalid DLOAD name \r it must contain \r A-Z, 1-9 and\r no spaces",
                   " Invalid DLOAD ");
-    } else if (AskReplaceWhenSaving(DloadFilePath(name), "Name DLOAD", agreed)) {
+    } else if (AskReplaceWhenSaving(DloadFile(name), "Name DLOAD", agreed)) {
       return;
     }
   }
@@ -42,8 +42,7 @@ void RunSteps() {
   Catalogue.SelectedCount = 0;
   AskFilesAndKeys();
   AskClientSide(kUntouched, kUntouched, false);
-  const dos::DosPath target = DloadFilePath(Download.DloadName);
-  AskSaveDload(target, &agreed, &target);
+  AskSaveDload(DloadFile(Download.DloadName), &agreed, true);
 }
 
 }  // namespace

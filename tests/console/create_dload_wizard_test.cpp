@@ -237,7 +237,8 @@ TEST_F(CreateDloadWizardTest, AnExistingNameIsAskedAboutWhenTyped) {
   EXPECT_NE(Contents("DLOADS/OTHER.DLD").find("file for OTHER"), std::string::npos);
   Run(Join({{kName, "tools"}, {kClash, "", 'y'}}, rest));
   EXPECT_NE(Contents("DLOADS/tools.dld").find("file for TOOLS"), std::string::npos);
-  EXPECT_EQ(Listing("DLOADS"), (std::vector<std::string>{"OTHER.DLD", "tools.dld"}));
+  EXPECT_EQ(Listing("DLOADS"),
+            (std::vector<std::string>{".zemadm.lock", "OTHER.DLD", "tools.dld"}));
 
   std::filesystem::remove_all(Native("DLOADS"));
   try {

@@ -75,7 +75,8 @@ class CreateId(ConsoleTest):
         self.assertIn(b"\r\nPW=NEW\r\n", data)
         self.assertIn(b"\r\nCMD=ABCD\r\n", data)
         self.assertFalse([b for b in data.replace(b"\r\n", b"") if b < 32 or b == 127], data)
-        self.assertEqual(os.listdir(os.path.join(c.dir, "USERIDS")), ["CLIENT7.ID"])
+        self.assertEqual(sorted(os.listdir(os.path.join(c.dir, "USERIDS"))),
+                         [".zemadm.lock", "CLIENT7.ID"])
         c.keys("M-x")
         self.assertEqual(c.exit_status(), 0)
 
