@@ -11,6 +11,10 @@ namespace {
 
 uint16_t checkHelpContext = 0;
 
+TRect DeskTopExtent() {
+  return TProgram::DeskTop ? TProgram::DeskTop->GetExtent() : TRect(0, 0, 80, 23);
+}
+
 // "1,234": counts a reader takes in at a glance.
 std::string Thousands(size_t n) {
   std::string digits = std::to_string(n), out;
@@ -54,8 +58,11 @@ void CheckReportView::Draw() {
 }
 
 CheckWindow::CheckWindow(uint16_t helpContext)
-    : TWindow(TRect(0, 0, 52, 14), "Check definitions", wnNoNumber) {
-  Options |= ofCentered;
+    : TWindow(DeskTopExtent(), "Check definitions", wnNoNumber) {
+  // Opened as large as the desktop, so that a report's lines show whole; zooming gives the
+  // help window's size, centred, and back.
+  ZoomRect = TRect(0, 0, 52, 14);
+  ZoomRect.Move((Size.x - 52) / 2, (Size.y - 14) / 2);
   HelpCtx = helpContext;
   TRect r = GetExtent();
   r.Grow(-1, -1);
@@ -80,6 +87,12 @@ bool CheckWindow::Work() {
 }
 
 void CheckWindow::HandleEvent(TEvent& event) {
+  // F5 zooms; the status line keeps the items it declares.
+  if (event.What == evKeyDown && event.KeyDown.KeyCode == kbF5) {
+    Zoom();
+    ClearEvent(event);
+    return;
+  }
   // Esc while the check runs stops it and shows what it found; after that, Esc closes.
   if (event.What == evKeyDown && event.KeyDown.KeyCode == kbEsc) {
     if (checking_) {

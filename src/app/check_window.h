@@ -1,5 +1,6 @@
-// Check definitions: a read-only report over every ID and DLOAD file, in a window the size of
-// the help window. It scrolls with keys, wheel and scroll bars, zooms, closes on Esc; while a
+// Check definitions: a read-only report over every ID and DLOAD file, in a window that opens
+// at the desktop's size; F5 (or its zoom box, or the status line's caption) makes it the help
+// window's size and back. It scrolls with keys, wheel and scroll bars, closes on Esc; while a
 // long check runs it shows how far it got, and Esc stops it.
 #pragma once
 

@@ -9,6 +9,7 @@
 #include "dialogs/message_box.h"
 #include "dialogs/prompts.h"
 #include "dialogs/save_questions.h"
+#include "dialogs/step_help.h"
 
 // zemctl takes the same entries as these prompts.
 static_assert(NameEntryLength == MaxNameLength && TextEntryLength == MaxTextLength);
@@ -29,17 +30,20 @@ void Take(std::string& field, std::string reply) {
 // Ends at the first empty entry or after slot 25.
 void AskNames(IdSlots& slots, const std::string& message, const std::string& title,
               const std::string& label, const std::string& invalidText,
-              const std::string& invalidTitle, bool emptyFirstCancels) {
+              const std::string& invalidTitle, bool emptyFirstCancels,
+              bool (*rule)(const std::string&), uint16_t help) {
+  SetStepHelp(help);
   for (int k = 1; k <= MaxListEntries; ++k) {
     Take(slots[k], PromptName(message, "", title, label, "c"));
     if (emptyFirstCancels && slots[1].empty()) throw WizardCancelled{};
     UpperCaseInPlace(slots[k]);
-    if (!IsValidName(slots[k])) ShowMessage(invalidText, invalidTitle);
+    if (!rule(slots[k])) ShowMessage(invalidText, invalidTitle);
     if (slots[k].empty()) return;
   }
 }
 
-void AskCommands(IdSlots& slots, const std::string& message) {
+void AskCommands(IdSlots& slots, const std::string& message, uint16_t help) {
+  SetStepHelp(help);
   for (int k = 1; k <= MaxListEntries; ++k) {
     Take(slots[k], PromptText(message, "", kCommandTitle, kCommandLabel));
     UpperCaseInPlace(slots[k]);
@@ -53,23 +57,29 @@ const char* const kInvalidIdTitle = " Invalid ID ";
 void RunSteps() {
   ClientIdDefinition& d = ClientId;
 
+  SetStepHelp(hcCreateIdId);
+  dos::FileStamp agreed;  // the ID's file as the administrator agreed to replace it
   for (;;) {
     Take(d.Id,
          PromptName(std::string("Please enter the ID") + kNameRule, "", "User ID ?", "  ID", "c"));
     if (d.Id.empty()) throw WizardCancelled{};
     UpperCaseInPlace(d.Id);
-    if (IsValidName(d.Id)) break;
-    ShowMessage(kInvalidId, kInvalidIdTitle);
+    if (!IsValidFileName(d.Id)) {
+      ShowMessage(kInvalidId, kInvalidIdTitle);
+    } else if (AskReplaceWhenSaving(IdFile(d.Id), "User ID ?", agreed)) {
+      break;
+    }
   }
 
   std::string& log = d.Passwords[0];
+  SetStepHelp(hcCreateIdLog);
   for (;;) {
     log.clear();
     Take(log,
          PromptName(std::string("Enter LOG file name\r default is \"ZEMPRAL.LOG\"") + kNameRule,
                     "ZEMPRAL", "LOG name ?", " LOG", "c"));
     UpperCaseInPlace(log);
-    if (IsValidName(log)) break;
+    if (IsValidFileName(log)) break;
     ShowMessage(kInvalidId, kInvalidIdTitle);
   }
   log = LogNameOf(log);
@@ -77,30 +87,37 @@ void RunSteps() {
   AskNames(d.Passwords, "Enter Password for " + d.Id + kNameRule + "\r25 PWs are allowed",
            "User Password(s) ?", "  PW",
            " Invalid Password \r it must contain \r A-Z, 1-9 and\r no spaces", " Invalid Password ",
-           true);
+           true, IsValidName, hcCreateIdPassword);
 
+  SetStepHelp(hcCreateIdInventory);
   d.RunInventory = AskYesNo(
       " Do you want the inventory\r collection program run each\r time this client logsin ?",
       "Inventory data ?");
-  if (d.RunInventory) d.Os2Client = AskYesNo("Is this going to be an OS/2 Client?", "OS/2 ?");
+  if (d.RunInventory) {
+    SetStepHelp(hcCreateIdOs2);
+    d.Os2Client = AskYesNo("Is this going to be an OS/2 Client?", "OS/2 ?");
+  }
 
   AskCommands(d.PreCommands,
               "SHELLed command to execute before\r transfers are attempted\r"
-              "upto 25 commands are allowed");
+              "upto 25 commands are allowed",
+              hcCreateIdBefore);
 
   AskNames(d.DloadNames,
            std::string("Down Load definition name ") + kNameRule + "\r25 DLOADs are allowed",
            "DLOAD name(s) ?", "  DLoad",
            " Invalid Dload name \r it must contain \r A-Z, 1-9 and\r no spaces", " Invalid DLOAD ",
-           false);
+           false, IsValidFileName, hcCreateIdDload);
 
   AskCommands(d.PostCommands,
               "SHELLed command to execute after\r transfers are attempted\r"
-              "upto 25 commands are allowed");
+              "upto 25 commands are allowed",
+              hcCreateIdAfter);
 
+  SetStepHelp(hcCreateIdSave);
   if (AskYesNo(" Do you want to save\r this definition ?", "SAVE ?")) {
     const dos::FolderFile target = IdFile(d.Id);
-    SaveAsking(target, nullptr, false,
+    SaveAsking(target, &agreed, true,
                [&](const dos::FileStamp& seen) { WriteIdFileTo(target, &seen); });
   }
 }
@@ -111,6 +128,7 @@ void CreateIdWizard() {
   // A missing USERIDS, or one that takes no new file, ends the program before anything is typed.
   CheckDefinitionFolder("USERIDS");
   ClearClientId();
+  StepHelpScope help;
   try {
     RunSteps();
   } catch (const WizardCancelled&) {

@@ -7,6 +7,7 @@
 #include "dialogs/pick_list.h"
 #include "dialogs/prompts.h"
 #include "dialogs/save_questions.h"
+#include "dialogs/step_help.h"
 #include "dos/drives.h"
 #include "dos/run_error.h"
 #include "filedlg/file_open_dialog.h"
@@ -27,7 +28,9 @@ std::string SlotItem(const IdSlots& slots, int16_t n) {
 }
 
 // The chosen slot, or 0 when the administrator leaves the list.
-int PickSlot(const std::string& message, const std::string& title, const ListItemSource& source) {
+int PickSlot(const std::string& message, const std::string& title, const ListItemSource& source,
+             uint16_t help) {
+  SetStepHelp(help);
   for (;;) {
     NewShown = false;
     int n = PickFromList("x", message, title, "", source);
@@ -52,9 +55,11 @@ bool EditDespiteDrops(const std::string& fileName, const IdFileReport& report) {
 
 // Edits one command or DLOAD list until the administrator leaves it; false on a cancel.
 bool EditTextList(IdSlots& slots, const std::string& pickMessage, const std::string& pickTitle,
-                  const ListItemSource& source, const std::string& promptMessage,
-                  const std::string& promptTitle, const std::string& promptLabel) {
-  while (int n = PickSlot(pickMessage, pickTitle, source)) {
+                  const ListItemSource& source, uint16_t listHelp, const std::string& promptMessage,
+                  const std::string& promptTitle, const std::string& promptLabel,
+                  uint16_t promptHelp) {
+  while (int n = PickSlot(pickMessage, pickTitle, source, listHelp)) {
+    SetStepHelp(promptHelp);
     std::string entry = PromptText(promptMessage, slots[n], promptTitle, promptLabel);
     if (entry == CancelMark) return false;
     UpperCaseInPlace(entry);
@@ -79,6 +84,8 @@ std::string PostCommandItems(int16_t n) {
 }
 
 void EditIdWizard() {
+  StepHelpScope help;
+  SetStepHelp(hcEditIdFile);
   ClientIdDefinition& d = ClientId;
   ClearClientId();
   // Every file starts from an empty LOG name: one client's must never reach another's file.
@@ -100,7 +107,9 @@ void EditIdWizard() {
   d.Id = IdFromFileName(IdFileName.Text());
   if (!IsValidId(d.Id)) {
     return ShowMessage(
-        fileName + "\ris no valid ID file name:\r1-8 characters\rof A-Z, 1-9 & no spaces",
+        fileName + "\ris no valid ID file name:\r" +
+            (IsDeviceName(d.Id) ? d.Id + " is a DOS device"
+                                : std::string("1-8 characters\rof A-Z, 1-9 & no spaces")),
         " Invalid ID ");
   }
   // A link in USERIDS that leads out of it is never read (nor saved over).
@@ -109,7 +118,8 @@ void EditIdWizard() {
   const IdFileReport read = ReadIdFile();
   if (!EditDespiteDrops(fileName, read)) return;
 
-  while (int n = PickSlot("Change PassWord", "PassWord ?", PasswordItems)) {
+  while (int n = PickSlot("Change PassWord", "PassWord ?", PasswordItems, hcEditIdPasswords)) {
+    SetStepHelp(hcEditIdPassword);
     std::string entry =
         PromptName("Enter Password for " + d.Id + kNameRule + "\r25 PWs are allowed",
                    d.Passwords[n], "User Password(s) ?", "  PW", "c");
@@ -124,6 +134,7 @@ void EditIdWizard() {
 
   std::string& log = d.Passwords[0];
   const std::string stem = LogStem(log);
+  SetStepHelp(hcEditIdLog);
   for (;;) {
     std::string entry = PromptName(std::string("Edit LOG file name") + kNameRule, stem,
                                    "Edit LOG name ?", " LOG", "c");
@@ -131,28 +142,37 @@ void EditIdWizard() {
     UpperCaseInPlace(entry);
     // Confirmed untouched, the file's LOG name stays exactly as it was, rule or not.
     if (entry == stem) break;
-    if (IsValidName(entry)) {
+    if (IsValidFileName(entry)) {
       if (!entry.empty()) log = entry + ".LOG";
       break;
     }
     ShowMessage(" Invalid User ID \r it must contain \r A-Z, 1-9 and\r no spaces", " Invalid ID ");
   }
 
+  // Asked afresh, the focused answers being what the file holds, so that Enter keeps it.
+  SetStepHelp(hcEditIdInventory);
   d.RunInventory = AskYesNo(
       " Do you want the inventory\r collection program run each\r time this client logsin ?",
-      "Inventory data ?");
-  if (d.RunInventory) d.Os2Client = AskYesNo("Is this going to be an OS/2 Client?", "OS/2 ?");
+      "Inventory data ?", read.Inventory == InventoryLine::None);
+  if (d.RunInventory) {
+    SetStepHelp(hcEditIdOs2);
+    d.Os2Client = AskYesNo("Is this going to be an OS/2 Client?", "OS/2 ?",
+                           read.Inventory == InventoryLine::Dos);
+  }
 
   if (!EditTextList(d.PreCommands, "Change commands executed\r before DLOAD attempt", "Command",
-                    PreCommandItems, "Edit SHELLed commands\rexecuted before a transfer\rAttempt",
-                    "Edit Commands", "Command") ||
-      !EditTextList(d.DloadNames, "Change DLOADs", "DLOAD", DloadNameItems, "Edit DLOADs used",
-                    "Edit DLOAD list", "DLOAD") ||
+                    PreCommandItems, hcEditIdBeforeList,
+                    "Edit SHELLed commands\rexecuted before a transfer\rAttempt", "Edit Commands",
+                    "Command", hcEditIdBefore) ||
+      !EditTextList(d.DloadNames, "Change DLOADs", "DLOAD", DloadNameItems, hcEditIdDloadList,
+                    "Edit DLOADs used", "Edit DLOAD list", "DLOAD", hcEditIdDload) ||
       !EditTextList(d.PostCommands, "Change commands executed\r after any DLOAD attempt", "Command",
-                    PostCommandItems, "Edit SHELLed commands\rexecuted after a transfer\rAttempt",
-                    "Edit Commands", "Command"))
+                    PostCommandItems, hcEditIdAfterList,
+                    "Edit SHELLed commands\rexecuted after a transfer\rAttempt", "Edit Commands",
+                    "Command", hcEditIdAfter))
     return ShowCancelled();
 
+  SetStepHelp(hcEditIdSave);
   if (AskYesNo(" Do you want to save\r this definition ?", "SAVE ?")) {
     // Back into the very file read where it lies in USERIDS, else into the ID's own file there.
     const dos::FolderFile target = read.File ? *read.File : IdFile(d.Id);

@@ -1,6 +1,7 @@
 #include "definitions/catalogue.h"
 
 #include "dos/attributes.h"
+#include "dos/cp437.h"
 #include "dos/dos_time.h"
 #include "dos/run_error.h"
 #include "dos/search.h"
@@ -81,16 +82,17 @@ CatalogueLeftOut BuildCatalogue(const dos::DosPath& spec, const std::set<std::st
     if (!isFile(i)) continue;
     const std::string name(listing.Name(i));
     auto isTwin = [&](size_t j) { return isFile(j) && listing.Name(j) == name; };
-    auto leaveOut = [&](LeftOutFiles& files, LeftOutKind kind) {
-      files.Add(name);
+    auto leaveOut = [&](LeftOutFiles& files, LeftOutKind kind, const std::string& told) {
+      files.Add(told);
       if (watch && watch->count(name)) left.Watched[name] = kind;
     };
     if (!dos::IsShortName(listing.Native(i))) {
-      leaveOut(left.NotDosNames, LeftOutKind::NotDosName);
+      leaveOut(left.NotDosNames, LeftOutKind::NotDosName, name);
     } else if (isTwin(i + 1) || (i > 0 && isTwin(i - 1))) {
-      leaveOut(left.CaseTwins, LeftOutKind::CaseTwin);
+      // Told by their own names: shown in capitals, twins would read alike.
+      leaveOut(left.CaseTwins, LeftOutKind::CaseTwin, dos::Utf8ToCp437(listing.Native(i)));
     } else if (Catalogue.Count == MaxCatalogueEntries) {
-      leaveOut(left.BeyondLimit, LeftOutKind::BeyondLimit);
+      leaveOut(left.BeyondLimit, LeftOutKind::BeyondLimit, name);
     } else {
       // Only the files taken need their size and time.
       dos::SearchRec rec;

@@ -29,7 +29,8 @@ struct FileCatalogue {
 // The one catalogue, shared by the DLOAD wizard, the toggle dialog and the DLOAD writer.
 extern FileCatalogue Catalogue;
 
-// Files of one kind a catalogue leaves out: how many, and the first few names as shown.
+// Files of one kind a catalogue leaves out: how many, and the first few names as shown (case
+// twins by their own names, which would read alike in capitals).
 struct LeftOutFiles {
   static constexpr size_t Shown = 5;
   size_t Count = 0;

@@ -82,8 +82,24 @@ DefinitionCheck::DefinitionCheck() {
 DefinitionCheck::Found DefinitionCheck::At(const char* folder,
                                            const std::shared_ptr<const dos::Folder>& opened,
                                            const dos::Listing& listing, size_t entry) {
+  const bool control = HoldsControlCharacters(std::string(listing.Name(entry))) ||
+                       HoldsControlCharacters(std::string(listing.Native(entry)));
   return {std::string(folder) + "\\" + std::string(listing.Name(entry)),
-          dos::FolderFile{opened, std::string(listing.Native(entry))}};
+          dos::FolderFile{opened, std::string(listing.Native(entry))}, control};
+}
+
+// A file's name the service cannot open: a device name (CON.ID is the console), or control
+// characters. True when it told one.
+bool DefinitionCheck::CheckFileName(const Found& f, const std::string& base) {
+  if (f.controlName) {
+    Problem(f.shown, "control-name", "the name holds control characters");
+  } else if (IsDeviceName(base)) {
+    Problem(f.shown, "device-name",
+            base + " is a DOS device name: the service cannot open this file");
+  } else {
+    return false;
+  }
+  return true;
 }
 
 void DefinitionCheck::Step() {
@@ -156,7 +172,8 @@ void DefinitionCheck::Problem(const std::string& file, const char* kind, const s
 void DefinitionCheck::CheckId(const Found& f) {
   ClientIdDefinition record;
   record.Id = BaseName(f.shown, 3);
-  if (!IsValidId(record.Id)) Problem(f.shown, "invalid-name", "the name is not a valid ID");
+  if (!CheckFileName(f, record.Id) && !IsValidId(record.Id))
+    Problem(f.shown, "invalid-name", "the name is not a valid ID");
   IdFileReport report;
   try {
     report = ReadIdRecord(f.file, record);
@@ -172,12 +189,18 @@ void DefinitionCheck::CheckId(const Found& f) {
   bool password = false;
   for (int k = 1; k <= MaxListEntries; ++k) password |= !record.Passwords[k].empty();
   if (!password) Problem(f.shown, "no-password", "no password");
+  CheckIdValues(f.shown, record);
   for (int k = 1; k <= MaxListEntries; ++k) {
     const std::string& name = record.DloadNames[k];
     if (name.empty()) continue;
     named_.insert(name);
-    if (!dloadNames_.count(name))
+    if (HoldsControlCharacters(name)) continue;  // told with the values
+    if (IsDeviceName(name)) {
+      Problem(f.shown, "device-dload",
+              "DLOAD " + name + ": a DOS device name, no DLOAD file can have it");
+    } else if (!dloadNames_.count(name)) {
       Problem(f.shown, "missing-dload", "DLOAD " + name + ": no DLOADS\\" + name + ".DLD");
+    }
   }
   std::vector<std::string> parts = DropParts(report);
   if (!parts.empty()) {
@@ -185,6 +208,22 @@ void DefinitionCheck::CheckId(const Found& f) {
     for (size_t k = 0; k < parts.size(); ++k)
       text += (k ? (k + 1 == parts.size() ? " and " : ", ") : "") + parts[k];
     Problem(f.shown, "drops", text);
+  }
+}
+
+void DefinitionCheck::CheckIdValues(const std::string& shown, const ClientIdDefinition& record) {
+  if (HoldsControlCharacters(record.Passwords[0]))
+    Problem(shown, "control-characters", "the LOG name holds control characters");
+  const std::pair<const IdSlots*, const char*> lists[] = {{&record.Passwords, "password"},
+                                                          {&record.PreCommands, "command before"},
+                                                          {&record.DloadNames, "DLOAD"},
+                                                          {&record.PostCommands, "command after"}};
+  for (const auto& [slots, what] : lists) {
+    for (int k = 1; k <= MaxListEntries; ++k) {
+      if (HoldsControlCharacters((*slots)[k]))
+        Problem(shown, "control-characters",
+                std::string(what) + " " + std::to_string(k) + " holds control characters");
+    }
   }
 }
 
@@ -207,7 +246,7 @@ const std::map<std::string, size_t>* DefinitionCheck::FilesOf(const std::string&
 
 void DefinitionCheck::CheckDload(const Found& f) {
   const std::string name = BaseName(f.shown, 4);
-  if (!IsValidDefinitionName(name))
+  if (!CheckFileName(f, name) && !IsValidDefinitionName(name))
     Problem(f.shown, "invalid-name", "the name is not a valid DLOAD name");
   DloadFileContents c;
   std::string wrong;
@@ -223,6 +262,13 @@ void DefinitionCheck::CheckDload(const Found& f) {
   if (!wrong.empty()) {
     Problem(f.shown, "layout", "not in the console's layout: " + wrong);
   } else {
+    const DownloadDefinition& d = c.Definition;
+    for (const auto& [value, what] : {std::pair{&d.DirectorySpec, "the original directory"},
+                                      {&d.SourceDirectory, "the source directory"},
+                                      {&d.DestinationDirectory, "the destination"}}) {
+      if (HoldsControlCharacters(*value))
+        Problem(f.shown, "control-characters", std::string(what) + " holds control characters");
+    }
     const std::string& spec = c.Definition.DirectorySpec;
     const dos::Listing* listing = nullptr;
     const auto* files = FilesOf(spec, &listing);

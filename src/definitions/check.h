@@ -17,11 +17,14 @@
 #include "dos/folder_lock.h"
 #include "dos/search.h"
 
+struct ClientIdDefinition;
+
 struct CheckProblem {
   std::string File;  // as shown below HomeDir: "USERIDS\A.ID", "DLOADS\TOOLS.DLD"
-  std::string Kind;  // for scripts: unreadable, invalid-name, no-password, missing-dload,
-                     // drops, layout, directory-gone, file-gone, file-changed, total, unused,
-                     // link, readable-by-others, temporary-file, not-checked
+  std::string Kind;  // for scripts: unreadable, invalid-name, device-name, control-name,
+                     // no-password, missing-dload, device-dload, control-characters, drops,
+                     // layout, directory-gone, file-gone, file-changed, total, unused, link,
+                     // readable-by-others, temporary-file, not-checked
   std::string Text;  // for a reader
 };
 
@@ -53,16 +56,19 @@ class DefinitionCheck {
   struct Found {
     std::string shown;
     dos::FolderFile file;
+    bool controlName = false;  // its name holds control characters
   };
   // A file of a listing as it is checked: its name is taken only then, so that a check of
   // 100,000 files does not hold 100,000 names twice.
   static Found At(const char* folder, const std::shared_ptr<const dos::Folder>& opened,
                   const dos::Listing& listing, size_t entry);
+  bool CheckFileName(const Found& f, const std::string& base);
   // Looks through a folder, holding its lock, for what the listing does not show: temporary
   // files and links to nothing. False while another holds the lock (it is tried again, for up
   // to dos::LockWait(); after that its temporary files are told as not looked for).
   bool Scan(const char* folder, const std::shared_ptr<const dos::Folder>& opened);
   void CheckId(const Found& f);
+  void CheckIdValues(const std::string& shown, const ClientIdDefinition& record);
   void CheckDload(const Found& f);
   void Problem(const std::string& file, const char* kind, const std::string& text);
   // The files of a directory by shown name, listed once however many DLOADs name it.

@@ -168,10 +168,12 @@ IdFileReport ReadIdLines(dos::TextReader& in, ClientIdDefinition& id) {
       if (value != "NULL") Take(id.DloadNames, nextDload, value, report);
     } else if (key == "CMD=") {
       if (IsInventoryCommand(value)) {
-        if (value == "TALLYD  " + id.Id || value == "TALLYO  " + id.Id) {
+        const bool own = value == "TALLYD  " + id.Id || value == "TALLYO  " + id.Id;
+        if (own && report.Inventory == InventoryLine::None) {
+          // The first counts; a save writes one line, so any later one is dropped.
           report.Inventory = value[5] == 'D' ? InventoryLine::Dos : InventoryLine::Os2;
         } else {
-          ++report.OtherLines;  // another ID's inventory line, or a command of that name
+          ++report.OtherLines;  // another ID's, a second one, or a command of that name
         }
         continue;
       }

@@ -39,13 +39,13 @@ enum class InventoryLine { None, Dos, Os2 };
 struct IdFileReport {
   // What the next save would drop: entries past the 25th of a list, values cut at 255
   // characters, and other lines (unread keys, comments in the administrator's own words,
-  // inventory lines but this ID's own, a LOG line a later one replaces). Not counted: blank
+  // inventory lines but this ID's first, a LOG line a later one replaces). Not counted: blank
   // lines, NULL placeholders, empty values, the header line whatever ID it names, the
-  // console's own comment rows, this ID's inventory line, anything after Ctrl-Z.
+  // console's own comment rows, this ID's first inventory line, anything after Ctrl-Z.
   int EntriesPastLimit = 0;
   int CutValues = 0;
   int OtherLines = 0;
-  // This ID's inventory line, as the file holds it (the record still asks afresh).
+  // This ID's first inventory line, as the file holds it: the answers Enter keeps.
   InventoryLine Inventory = InventoryLine::None;
   dos::FileStamp Stamp;  // the file as it was read
   dos::DosPath Opened;   // the very file read (a host path)

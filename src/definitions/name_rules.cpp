@@ -14,6 +14,24 @@ bool IsValidName(const std::string& name) {
   return true;
 }
 
+bool IsDeviceName(const std::string& name) {
+  if (name == "CON" || name == "PRN" || name == "AUX" || name == "NUL") return true;
+  return name.size() == 4 && (name.compare(0, 3, "COM") == 0 || name.compare(0, 3, "LPT") == 0) &&
+         name[3] >= '1' && name[3] <= '9';
+}
+
+bool IsValidFileName(const std::string& name) {
+  return IsValidName(name) && !IsDeviceName(name);
+}
+
 bool IsValidDefinitionName(const std::string& name) {
-  return !name.empty() && name.size() <= 8 && IsValidName(name);
+  return !name.empty() && name.size() <= MaxNameLength && IsValidFileName(name);
+}
+
+bool HoldsControlCharacters(const std::string& cp437) {
+  for (char c : cp437) {
+    auto u = static_cast<unsigned char>(c);
+    if (u < 32 || u == 127) return true;
+  }
+  return false;
 }

@@ -13,5 +13,15 @@ constexpr size_t MaxTextLength = 40;
 void UpperCaseInPlace(std::string& s);
 // True when every character is a digit or a capital letter A to Z; the empty name is valid.
 bool IsValidName(const std::string& name);
-// An ID or a DLOAD name as the prompts take it: 1 to 8 digits and capital letters.
+// CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9 (capitals): under DOS a file of that name,
+// whatever its extension, is the device, so the service could never read it.
+bool IsDeviceName(const std::string& name);
+// A name that becomes a file's name (an ID, a LOG name, a DLOAD name): IsValidName, and no
+// device name. The empty name is valid.
+bool IsValidFileName(const std::string& name);
+// An ID or a DLOAD name as the prompts take it: 1 to 8 digits and capital letters, no device
+// name.
 bool IsValidDefinitionName(const std::string& name);
+// True when a CP437 text holds a control character (bytes 0 to 31 or 127), which no prompt
+// takes and the service would not read as typed.
+bool HoldsControlCharacters(const std::string& cp437);

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-MessageLayoutResult MessageLayout(const std::string& text, int minWidth, int extraHeight) {
+MessageLayoutResult MessageLayout(const std::string& text, int minWidth, int extraHeight,
+                                  size_t limit) {
   MessageLayoutResult r;
   int lines = 1, longest = 0, current = 0;
   for (char c : text) {
@@ -23,6 +24,6 @@ MessageLayoutResult MessageLayout(const std::string& text, int minWidth, int ext
     r.DisplayText += c;
     if (c == '\r') r.DisplayText += CentringMark;
   }
-  if (r.DisplayText.size() > 255) r.DisplayText.resize(255);
+  if (r.DisplayText.size() > limit) r.DisplayText.resize(limit);
   return r;
 }

@@ -5,6 +5,16 @@
 #include "dos/folder_lock.h"
 #include "dos/text_file.h"
 
+bool AskReplaceWhenSaving(const dos::FolderFile& target, const std::string& title,
+                          dos::FileStamp& agreed) {
+  if (dos::StampOf(target).Exists &&
+      !AskYesNo(target.Shown() + " exists. Replace it when saving?", title, true))
+    return false;
+  // Taken at the answer: what the administrator agreed to replace.
+  agreed = dos::StampOf(target);
+  return true;
+}
+
 bool AskBeforeSaving(const std::string& name, dos::SaveQuestion question) {
   // Both can destroy work: Enter alone answers No.
   switch (question) {

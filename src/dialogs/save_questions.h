@@ -23,3 +23,11 @@ bool AskBeforeSaving(const std::string& name, dos::SaveQuestion question);
 // followed ends the program with run-time error 5 (dos::RefusedLink), nothing written.
 bool SaveAsking(const dos::FolderFile& target, const dos::FileStamp* readStamp, bool savesRead,
                 const std::function<void(const dos::FileStamp& seen)>& save);
+
+// Right after a new definition's name is typed: when `target` exists, asks "<NAME> exists.
+// Replace it when saving?" (titled `title`, No focused), so that no typing is lost to a No at
+// the end. False for No: the caller asks for another name. Otherwise `agreed` is the file as
+// it was at the answer (a stamp of no file when there is none); SaveAsking with it as the
+// stamp read, saving back into that file, asks nothing more while the file stays so.
+bool AskReplaceWhenSaving(const dos::FolderFile& target, const std::string& title,
+                          dos::FileStamp& agreed);

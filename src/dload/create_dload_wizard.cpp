@@ -8,6 +8,8 @@
 #include "definitions/name_rules.h"
 #include "dialogs/message_box.h"
 #include "dialogs/prompts.h"
+#include "dialogs/save_questions.h"
+#include "dialogs/step_help.h"
 #include "dload/dload_steps.h"
 
 namespace {
@@ -15,26 +17,32 @@ namespace {
 // What a directory prompt starts with; left as it was, it means no answer.
 const char* const kUntouched = " ";
 
-void AskName() {
+// The name; `agreed` becomes its file as the administrator agreed to replace it.
+void AskName(dos::FileStamp& agreed) {
+  SetStepHelp(hcCreateDloadName);
   for (;;) {
     std::string& name = Download.DloadName;
     name = PromptName("Enter DLOAD name\r1-8 characters\rof A-Z, 1-9 & no spaces", "", "Name DLOAD",
                       "Name", "c");
     if (name.empty() || name == CancelMark) throw WizardCancelled{};
     UpperCaseInPlace(name);
-    if (IsValidName(name)) return;
-    ShowMessage(" Invalid DLOAD name \r it must contain \r A-Z, 1-9 and\r no spaces",
-                " Invalid DLOAD ");
+    if (!IsValidFileName(name)) {
+      ShowMessage(" Invalid DLOAD name \r it must contain \r A-Z, 1-9 and\r no spaces",
+                  " Invalid DLOAD ");
+    } else if (AskReplaceWhenSaving(DloadFile(name), "Name DLOAD", agreed)) {
+      return;
+    }
   }
 }
 
 void RunSteps() {
-  AskName();
+  dos::FileStamp agreed;
+  AskName(agreed);
   AskDirectorySpec(kUntouched);
   Catalogue.SelectedCount = 0;
   AskFilesAndKeys();
   AskClientSide(kUntouched, kUntouched, false);
-  AskSaveDload(DloadFile(Download.DloadName), nullptr, false);
+  AskSaveDload(DloadFile(Download.DloadName), &agreed, true);
 }
 
 }  // namespace
@@ -42,6 +50,7 @@ void RunSteps() {
 void CreateDloadWizard() {
   // A missing DLOADS, or one that takes no new file, ends the program before anything is typed.
   CheckDefinitionFolder("DLOADS");
+  StepHelpScope help;
   try {
     RunSteps();
   } catch (const WizardCancelled&) {

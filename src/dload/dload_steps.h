@@ -2,8 +2,10 @@
 // toggle passes, the directories on the client, the create question and the save.
 #pragma once
 
+#include <cstddef>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "definitions/catalogue.h"
 #include "dialogs/prompts.h"
@@ -11,6 +13,10 @@
 #include "dos/folder.h"
 
 // Each step throws WizardCancelled when the administrator gives up.
+
+// The first five of `names` (of `total` files of one kind), a few to a line, then "and N
+// more": lines of a box that names files, each line with a blank at both ends.
+std::string NamedFiles(const std::vector<std::string>& names, size_t total);
 
 // Asks for the directory specification (starting with `initial`) until it gives a catalogue;
 // tells the files left out. `watch`: names whose fate the caller wants told.

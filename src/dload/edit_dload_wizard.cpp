@@ -10,6 +10,7 @@
 #include "definitions/name_rules.h"
 #include "dialogs/message_box.h"
 #include "dialogs/prompts.h"
+#include "dialogs/step_help.h"
 #include "dload/dload_steps.h"
 #include "dos/drives.h"
 #include "dos/run_error.h"
@@ -21,21 +22,11 @@ void ShowCancelled() {
   ShowMessage(" DLOAD edit canceled ", "");
 }
 
-// "A.TXT, B.TXT, C.TXT, ..." : the first few of a kind.
-std::string FirstFew(const std::vector<std::string>& names) {
-  std::string text;
-  for (size_t i = 0; i < names.size() && i < LeftOutFiles::Shown; ++i)
-    text += (i ? ", " : "") + names[i];
-  if (names.size() > LeftOutFiles::Shown) text += ", ...";
-  return text;
-}
-
-// Marks the catalogue's entries the DLOAD lists; tells in one box which listed files it no
-// longer holds, by why, and how many take a new size and date.
+// Marks the catalogue's entries the DLOAD lists; names in one box the listed files it no longer
+// holds, by why, and those that take a new size and date.
 void MatchListedFiles(const DloadFileContents& read, const CatalogueLeftOut& left) {
   std::set<std::string> inCatalogue;
-  std::vector<std::string> gone, leftOut, beyond;
-  int changed = 0;
+  std::vector<std::string> gone, leftOut, beyond, changed;
   Catalogue.SelectedCount = 0;
   for (int16_t i = 0; i < Catalogue.Count; ++i)
     inCatalogue.insert(CatalogueName(Catalogue.Entries[i]->Line));
@@ -57,25 +48,23 @@ void MatchListedFiles(const DloadFileContents& read, const CatalogueLeftOut& lef
       if (f.Name != name) continue;
       e.Mark = SelectionMark;
       ++Catalogue.SelectedCount;
-      changed += CatalogueDetails(e.Line) != f.Details;
+      if (CatalogueDetails(e.Line) != f.Details) changed.push_back(name);
       break;
     }
   }
   std::string text;
-  auto part = [&](const std::vector<std::string>& names, const char* why) {
+  auto part = [&](const std::vector<std::string>& names, const std::string& why) {
     if (names.empty()) return;
     text += std::string(text.empty() ? "" : "\r") + " " + std::to_string(names.size()) + why +
-            " \r " + FirstFew(names) + " ";
+            " \r" + NamedFiles(names, names.size());
   };
   part(gone, " gone from the directory:");
   part(leftOut, " left out (not DOS names, or case twins):");
   part(beyond, " beyond the first 512:");
   if (!text.empty()) text += "\r They leave the DLOAD when it is saved. ";
-  if (changed)
-    text += std::string(text.empty() ? "" : "\r") + " " + std::to_string(changed) +
-            (changed == 1 ? " listed file takes its" : " listed files take their") +
-            " new size and date. ";
-  if (!text.empty()) ShowMessage(text, " DLOAD ");
+  part(changed, changed.size() == 1 ? " listed file takes its new size and date:"
+                                    : " listed files take their new size and date:");
+  if (!text.empty()) ShowLongMessage(text, " DLOAD ");
 }
 
 void RunSteps(const DloadFileContents& read) {
@@ -97,6 +86,8 @@ void RunSteps(const DloadFileContents& read) {
 }  // namespace
 
 void EditDloadWizard() {
+  StepHelpScope help;
+  SetStepHelp(hcEditDloadFile);
   // The dialog starts in DLOADS; the directory must exist, as for every DLOAD file.
   const dos::DosPath dloads = HomePath("DLOADS");
   dos::ChDir(dloads);
@@ -112,8 +103,11 @@ void EditDloadWizard() {
   Download = DownloadDefinition{};
   Download.DloadName = fileName.size() > 4 ? fileName.substr(0, fileName.size() - 4) : "";
   if (!IsValidDefinitionName(Download.DloadName)) {
+    const std::string& name = Download.DloadName;
     return ShowMessage(
-        fileName + "\ris no valid DLOAD file name:\r1-8 characters\rof A-Z, 1-9 & no spaces",
+        fileName + "\ris no valid DLOAD file name:\r" +
+            (IsDeviceName(name) ? name + " is a DOS device"
+                                : std::string("1-8 characters\rof A-Z, 1-9 & no spaces")),
         " Invalid DLOAD ");
   }
   // A link in DLOADS that leads out of it is never read (nor saved over).

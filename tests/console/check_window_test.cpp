@@ -44,6 +44,31 @@ TEST_F(CheckWindowTest, ShowsTheReportAndClosesOnEsc) {
   EXPECT_EQ(Contents("USERIDS/B.ID"), "LOG=X.LOG\r\n");
 }
 
+// It opens as large as the desktop, its lines whole; F5 makes it the help window's size,
+// centred, and F5 again gives the desktop's size back.
+TEST_F(CheckWindowTest, OpensAtTheDesktopsSizeAndF5Zooms) {
+  const std::string longName(20, 'X');  // Edit existing ID takes DLOAD names of up to 40
+  MakeFile("USERIDS/L.ID", "PW=A\r\nDLOAD=" + longName + "\r\n");
+  HeadlessKit h;
+  auto frame = [&h](int left, int top, int right, int bottom) {
+    EXPECT_EQ(h.driver.CharAt(left, top), 0xC9) << h.driver.Text();
+    EXPECT_EQ(h.driver.CharAt(right, bottom), 0xD9);
+  };
+  h.driver.Then([&] {
+    frame(0, 1, 79, 23);
+    const std::string line = "DLOAD " + longName + ": no DLOADS\\" + longName + ".DLD";
+    EXPECT_GE(h.driver.Find(line).x, 0) << "a line cut";
+  });
+  h.driver.Key(kbF5).Then([&] {
+    frame(14, 5, 65, 18);
+    EXPECT_EQ(h.driver.Find(longName + ".DLD").x, -1) << "cut at the window's edge";
+  });
+  h.driver.Key(kbF5).Then([&] { frame(0, 1, 79, 23); });
+  h.driver.Key(kbEsc);
+  CheckDefinitions();
+  EXPECT_TRUE(h.driver.ScriptDone());
+}
+
 // While the check runs the window says how far it got; Esc stops it, and then closes.
 TEST_F(CheckWindowTest, EscStopsAChecksThatRunsThenCloses) {
   HeadlessKit h;

@@ -9,6 +9,7 @@
 #include "definitions/dload_file.h"
 #include "definitions/home_dir.h"
 #include "dialog_fixture.h"
+#include "dload/dload_steps.h"
 #include "dos/run_error.h"
 #include "dos/temp_tree.h"
 #include "wizard_script.h"
@@ -190,14 +191,19 @@ TEST_F(CreateDloadWizardTest, NamesADloadCannotHoldAreLeftOutAndTold) {
   MakeDir("ODD");
   for (const char* name : {"longfilename.html", "a\r\nb.TXT", "AB.TXT", "ab.txt", "GOOD.TXT"})
     MakeFile(std::string("ODD/") + name, "x");
+  for (int i = 1; i <= 6; ++i) MakeFile("ODD/file-" + std::to_string(i) + ".text", "x");
   MakeDir("NONE");
   MakeFile("NONE/longfilename.html");
   QueueSteps(h.driver, {{kName, "odd"}, {kSpec, "d:\\none\\*.*"}, {kNotFound}});
   QueueSteps(h.driver, {{kSpec, "d:\\odd\\*.*"}});
   h.driver.Then([&] {
-    EXPECT_GE(h.driver.Find("4 files left out:").x, 0) << h.driver.Text();
-    EXPECT_GE(h.driver.Find("2 not named the DOS way (8.3)").x, 0);
-    EXPECT_GE(h.driver.Find("2 differing only in case").x, 0);
+    EXPECT_GE(h.driver.Find("10 files left out:").x, 0) << h.driver.Text();
+    EXPECT_GE(h.driver.Find("8 not named the DOS way (8.3):").x, 0);
+    // Up to five a kind, then how many more; a control character shows as "?".
+    EXPECT_GE(h.driver.Find("A??B.TXT, FILE-1.TEXT, FILE-2.TEXT, FILE-3.TEXT,").x, 0);
+    EXPECT_GE(h.driver.Find(" FILE-4.TEXT and 3 more ").x, 0);
+    EXPECT_GE(h.driver.Find("2 differing only in case:").x, 0);
+    EXPECT_GE(h.driver.Find(" AB.TXT, ab.txt ").x, 0);
   });
   QueueSteps(h.driver, {{" Files left out "},
                         {kFiles},
@@ -216,19 +222,24 @@ TEST_F(CreateDloadWizardTest, NamesADloadCannotHoldAreLeftOutAndTold) {
   EXPECT_EQ(file.find("LONGFILE"), std::string::npos);
 }
 
-// SAVE over an existing DLOAD asks first; without DLOADS nothing is asked at all.
-TEST_F(CreateDloadWizardTest, ReplacingAsksFirstAndAMissingFolderEndsAtOnce) {
+// An existing DLOAD is asked about when its name is typed (No focused: Enter asks for another
+// name); Yes replaces it at SAVE without a second question. A device name is no DLOAD name.
+// Without DLOADS nothing is asked at all.
+TEST_F(CreateDloadWizardTest, AnExistingNameIsAskedAboutWhenTyped) {
+  const char* const kClash = "TOOLS.DLD exists. Replace it when saving?";
+  const std::initializer_list<WizardStep> rest = {
+      {kSpec, "d:\\src\\*.*"}, {kFiles},     {kFiles, "", kbEsc}, {kKeys}, {kKeys, "", kbEsc},
+      {kSource, "x"},          {kDest, "y"}, {kCreate},           {kSave}};
   MakeFile("DLOADS/tools.dld", "OLD\r\n");
-  Run(Join(kToFiles, {{kFiles},
-                      {kFiles, "", kbEsc},
-                      {kKeys},
-                      {kKeys, "", kbEsc},
-                      {kSource, "x"},
-                      {kDest, "y"},
-                      {kCreate},
-                      {kSave},
-                      {"TOOLS.DLD exists. Replace it?", "", kbEsc}}));
+  Run(Join({{kName, "nul"}, {" Invalid DLOAD "}, {kName, "tools"}, {kClash}, {kName, "other"}},
+           rest));
   EXPECT_EQ(Contents("DLOADS/tools.dld"), "OLD\r\n");
+  EXPECT_NE(Contents("DLOADS/OTHER.DLD").find("file for OTHER"), std::string::npos);
+  Run(Join({{kName, "tools"}, {kClash, "", 'y'}}, rest));
+  EXPECT_NE(Contents("DLOADS/tools.dld").find("file for TOOLS"), std::string::npos);
+  EXPECT_EQ(Listing("DLOADS"),
+            (std::vector<std::string>{".zemadm.lock", "OTHER.DLD", "tools.dld"}));
+
   std::filesystem::remove_all(Native("DLOADS"));
   try {
     CreateDloadWizard();
@@ -236,6 +247,26 @@ TEST_F(CreateDloadWizardTest, ReplacingAsksFirstAndAMissingFolderEndsAtOnce) {
   } catch (const dos::RunError& e) {
     EXPECT_EQ(e.Code, 3);
   }
+}
+
+TEST(NamedFiles, FiveAKindThenHowManyMore) {
+  const std::vector<std::string> seven = {"A.TXT", "B.TXT", "C.TXT", "D.TXT",
+                                          "E.TXT", "F.TXT", "G.TXT"};
+  struct Case {
+    std::vector<std::string> names;
+    size_t total;
+    std::string text;
+  } cases[] = {
+      {{"A.TXT"}, 1, " A.TXT "},
+      {seven, 5, " A.TXT, B.TXT, C.TXT, D.TXT, E.TXT "},
+      {seven, 7, " A.TXT, B.TXT, C.TXT, D.TXT, E.TXT and 2 more "},
+      {{"A.TXT"}, 1000, " A.TXT and 999 more "},  // only the first few are kept
+      {{"AAAAAAAA.TXT", "BBBBBBBB.TXT", "CCCCCCCC.TXT", "DDDDDDDD.TXT"},
+       4,
+       " AAAAAAAA.TXT, BBBBBBBB.TXT, CCCCCCCC.TXT, \r DDDDDDDD.TXT "},
+      {{std::string(50, 'X')}, 1, " " + std::string(37, 'X') + "... "},
+  };
+  for (const Case& c : cases) EXPECT_EQ(NamedFiles(c.names, c.total), c.text);
 }
 
 TEST_F(CreateDloadWizardTest, NameIsAskedAgainWithAnEmptyField) {

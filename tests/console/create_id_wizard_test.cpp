@@ -197,15 +197,113 @@ TEST_F(CreateIdWizardTest, CancelsAndRefusalsWriteNothing) {
   }
 }
 
-// A typo must not wipe another client's file: SAVE over an existing ID file asks first, and
-// Enter alone answers No.
-TEST_F(CreateIdWizardTest, SavingOverAnExistingIdAsksFirst) {
+// A typo must not wipe another client's file, nor a No at the end lose what was typed: an ID
+// whose file exists is asked about when typed (No focused, so Enter asks for another ID); at
+// SAVE nothing more is asked unless the file changed since that answer, or appeared since.
+TEST_F(CreateIdWizardTest, AnExistingIdIsAskedAboutWhenTyped) {
+  const char* const kClash = "CLIENT7.ID exists. Replace it when saving?";
+  struct Case {
+    const char* what;
+    bool exists;
+    std::vector<WizardStep> head, tail;
+    const char* changedBeforeSave;  // written into client7.id right before SAVE
+    const char* client7;            // its bytes afterwards; nullptr: the new definition
+    bool client8;
+  } cases[] = {
+      {"Enter at the question is No: another ID",
+       true,
+       {{kId, "client7"}, {kClash}, {kId, "client8"}},
+       {{kSave}},
+       nullptr,
+       "PW=OLD\r\n",
+       true},
+      {"Yes: replaced at SAVE without a second question",
+       true,
+       {{kId, "client7"}, {kClash, "", 'y'}},
+       {{kSave}},
+       nullptr,
+       nullptr,
+       false},
+      {"changed since that answer: asked again, No keeps it",
+       true,
+       {{kId, "client7"}, {kClash, "", 'y'}},
+       {{kSave}, {"changed since it was read", "", kbEsc}},
+       "PW=THEIRS\r\n",
+       "PW=THEIRS\r\n",
+       false},
+      {"appeared only since the ID was typed: asked, No keeps it",
+       false,
+       {{kId, "client7"}},
+       {{kSave}, {"CLIENT7.ID exists. Replace it?", "", kbEsc}},
+       "PW=THEIRS\r\n",
+       "PW=THEIRS\r\n",
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const std::string& f : Listing("USERIDS")) std::filesystem::remove(Native("USERIDS/" + f));
+    if (c.exists) MakeFile("USERIDS/client7.id", "PW=OLD\r\n");
+    QueueSteps(h.driver, c.head);
+    QueueSteps(h.driver,
+               {{kLog}, {kPw, "new"}, {kPw}, {kInv, "", kbEsc}, {kCmd}, {kDload}, {kCmd}});
+    if (c.changedBeforeSave) {
+      const std::string bytes = c.changedBeforeSave;
+      h.driver.Then([this, bytes] { MakeFile("USERIDS/client7.id", bytes); });
+    }
+    QueueSteps(h.driver, c.tail);
+    CreateIdWizard();
+    EXPECT_TRUE(h.driver.ScriptDone());
+    const std::string seven = Contents("USERIDS/client7.id");
+    if (c.client7) {
+      EXPECT_EQ(seven, c.client7);
+    } else {
+      EXPECT_NE(seven.find("\r\nPW=NEW\r\n"), std::string::npos) << seven;
+    }
+    std::vector<std::string> ids = Listing("USERIDS");
+    std::erase(ids, ".zemadm.lock");
+    EXPECT_EQ(ids.size(), c.client8 ? 2u : 1u) << "never a twin of client7.id";
+    if (c.client8) {
+      EXPECT_NE(Contents("USERIDS/CLIENT8.ID").find("PW=NEW"), std::string::npos);
+    }
+  }
+}
+
+// Device names name no file under DOS: refused as IDs and LOG names and asked again; as DLOAD
+// names only a warning, like any invalid name; a password may be one.
+TEST_F(CreateIdWizardTest, DeviceNamesAreRefusedWhereTheyWouldNameAFile) {
+  Run({{kId, "con"},
+       {" Invalid ID "},
+       {kId, "x1"},
+       {kLog, "lpt1"},
+       {" Invalid ID "},
+       {kLog, "aux1"},
+       {kPw, "prn"},
+       {kPw},
+       {kInv, "", kbEsc},
+       {kCmd},
+       {kDload, "nul"},
+       {" Invalid DLOAD "},
+       {kDload},
+       {kCmd},
+       {kSave}});
+  const std::string file = Contents("USERIDS/X1.ID");
+  for (const char* line : {"\r\nLOG=AUX1.LOG\r\n", "\r\nPW=PRN\r\n", "\r\nDLOAD=NUL\r\n"})
+    EXPECT_NE(file.find(line), std::string::npos) << line << "\n" << file;
+  EXPECT_EQ(Listing("USERIDS"), (std::vector<std::string>{".zemadm.lock", "X1.ID"}));
+}
+
+// A file that appears after the ID was typed is asked about at SAVE, and Enter alone answers No.
+TEST_F(CreateIdWizardTest, SavingOverAFileThatAppearedAsksFirst) {
   for (uint16_t answer : {uint16_t(kbEsc), uint16_t(kbEnter), uint16_t(kbAltY)}) {
     SCOPED_TRACE(answer);
-    MakeFile("USERIDS/client7.id", "PW=OLD\r\n");
+    for (const std::string& f : Listing("USERIDS")) std::filesystem::remove(Native("USERIDS/" + f));
     std::vector<WizardStep> steps = ToSave("client7");
-    steps.push_back({"CLIENT7.ID exists. Replace it?", "", answer});
-    Run(steps);
+    steps.pop_back();
+    QueueSteps(h.driver, steps);
+    h.driver.Then([this] { MakeFile("USERIDS/client7.id", "PW=OLD\r\n"); });
+    QueueSteps(h.driver, {{kSave}, {"CLIENT7.ID exists. Replace it?", "", answer}});
+    CreateIdWizard();
+    EXPECT_TRUE(h.driver.ScriptDone());
     const std::string file = Contents("USERIDS/client7.id");
     if (answer != kbAltY) {
       EXPECT_EQ(file, "PW=OLD\r\n") << "No writes nothing";
@@ -242,8 +340,8 @@ TEST_F(CreateIdWizardTest, AFolderBeingSavedIsWaitedForThenAskedAbout) {
   dos::SetLockProgram("zemadm");
 }
 
-// A link in USERIDS that leads out of it ends the save with run-time error 5: nothing is
-// written, there or where it leads.
+// A link in USERIDS that leads out of it ends the wizard with run-time error 5 as soon as the
+// ID names it: nothing is written, there or where it leads.
 TEST_F(CreateIdWizardTest, ASaveThatMeetsALinkOutOfUseridsIsRefused) {
   MakeDir("ETC");
   MakeFile("ETC/some.conf", "root's\n");

@@ -139,7 +139,8 @@ TEST_F(EditDloadWizardTest, TellsWhatChangedAndKeepsTheFilesAnswers) {
   h.driver.Then([&] {
     EXPECT_GE(h.driver.Find("1 gone from the directory:").x, 0) << h.driver.Text();
     EXPECT_GE(h.driver.Find("GONE.TXT").x, 0);
-    EXPECT_GE(h.driver.Find("1 listed file takes its new size and date.").x, 0);
+    EXPECT_GE(h.driver.Find("1 listed file takes its new size and date:").x, 0);
+    EXPECT_GE(h.driver.Find(" HELP.TXT ").x, 0) << "the changed file named";
   });
   Run(h, {{" DLOAD "},
           {kFiles, "", kbEsc},

@@ -118,7 +118,7 @@ class EditIdWizardTest : public TempTree {
   // From the LOG prompt to the end: LOG kept, inventory yes, not OS/2, lists left, saved.
   static void RestUnchanged(TMemoryDriver& d) {
     Step(d, "Edit LOG name ?");
-    Step(d, "Inventory data ?");
+    Step(d, "Inventory data ?", "", 'y');
     Step(d, "OS/2 ?", "", kbEsc);
     Step(d, "before DLOAD attempt", "", kbEsc);
     Step(d, "Change DLOADs", "", kbEsc);
@@ -234,6 +234,49 @@ TEST_F(EditIdWizardTest, EditsAndSaves) {
     EXPECT_EQ(Listing("ADMIN/USERIDS"), (std::vector<std::string>{".zemadm.lock", "client7.id"}))
         << k.what;
     EXPECT_EQ(Contents("ADMIN/USERIDS/client7.id"), k.file) << k.what;
+  }
+}
+
+// The inventory questions are asked afresh with the file's answers focused: Enter through the
+// whole wizard gives the file back byte for byte; Y and N still answer as they say.
+TEST_F(EditIdWizardTest, EnterKeepsTheInventoryAnswersOfTheFile) {
+  const std::string dos = IdFile("CLIENT7", "ZEMPRAL.LOG", kPws, {"TOOLS"});
+  const std::string line = "CMD=TALLYD  CLIENT7\r\n";
+  auto with = [&](const std::string& inventory) {
+    std::string f = dos;
+    return f.replace(f.find(line), line.size(), inventory);
+  };
+  struct Case {
+    const char* what;
+    std::string file;
+    std::vector<uint16_t> answers;  // to the inventory question, then to the OS/2 one
+    std::string saved;
+  } cases[] = {
+      {"DOS client kept", dos, {kbEnter, kbEnter}, dos},
+      {"OS/2 client kept",
+       with("CMD=TALLYO  CLIENT7\r\n"),
+       {kbEnter, kbEnter},
+       with("CMD=TALLYO  CLIENT7\r\n")},
+      {"no inventory kept", with(""), {kbEnter}, with("")},
+      {"Y over a focused No", dos, {kbEnter, 'y'}, with("CMD=TALLYO  CLIENT7\r\n")},
+      {"N over a focused Yes", dos, {'n'}, with("")},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    MakeFile("ADMIN/USERIDS/client7.id", k.file);
+    HeadlessKit h;
+    TMemoryDriver& d = h.driver;
+    Step(d, "ID to edit");
+    Step(d, "PassWord ?", "", kbEsc);
+    Step(d, "Edit LOG name ?");
+    Step(d, "Inventory data ?", "", k.answers[0]);
+    if (k.answers.size() > 1) Step(d, "OS/2 ?", "", k.answers[1]);
+    Step(d, "before DLOAD attempt", "", kbEsc);
+    Step(d, "Change DLOADs", "", kbEsc);
+    Step(d, "after any DLOAD attempt", "", kbEsc);
+    Step(d, "SAVE ?");
+    RunWizard(h);
+    EXPECT_EQ(Contents("ADMIN/USERIDS/client7.id"), k.saved);
   }
 }
 
@@ -398,10 +441,15 @@ TEST_F(EditIdWizardTest, EveryFileStartsFromAnEmptyLogName) {
 // in the file (a CR in it would forge a line).
 TEST_F(EditIdWizardTest, AFileNameNoIdCanHaveIsRefused) {
   std::filesystem::remove(Native("ADMIN/USERIDS/client7.id"));
-  for (const char* name : {"TOOLONGID.ID", "x\rCMD=DEL.ID", "a-b.id"}) {
+  for (const char* name : {"TOOLONGID.ID", "x\rCMD=DEL.ID", "a-b.id", "con.id"}) {
     MakeFile(std::string("ADMIN/USERIDS/") + name, "PW=A\r\n");
     HeadlessKit h;
     Step(h.driver, "ID to edit");
+    h.driver.Then([&h, name] {
+      if (std::string(name) == "con.id") {
+        EXPECT_NE(h.driver.Find("CON is a DOS device").x, -1) << "why it is refused";
+      }
+    });
     Step(h.driver, " Invalid ID ");
     RunWizard(h);
     EXPECT_EQ(Contents(std::string("ADMIN/USERIDS/") + name), "PW=A\r\n") << name;

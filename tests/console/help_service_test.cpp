@@ -22,7 +22,9 @@ const char kHelpSource[] =
     ".topic CreateId=4\n"
     "Creating an ID.\n"
     ".topic More=20\n"
-    "More.\n";
+    "More.\n"
+    ".topic CreateIdId=1000\n"
+    "Typing the ID.\n";
 
 // Runs the console in a fresh current directory holding zemadm.hlp with the given bytes (none
 // when nullopt). The help file is looked up in the current directory first.
@@ -87,7 +89,7 @@ TEST_F(HelpService, F1AtTheTopLevelShowsContextZeroInTheHelpWindow) {
   EXPECT_TRUE(c.driver.ScriptDone());
 }
 
-TEST_F(HelpService, F1TakesTheContextOfTheHighlightedMenuItemAndZeroInDialogs) {
+TEST_F(HelpService, F1TakesTheContextOfTheHighlightedMenuItemOrOfTheWizardStep) {
   WriteCompiledHelp();
   HeadlessConsole c;
   // Inside the start message box (a dialog): context 0.
@@ -103,11 +105,15 @@ TEST_F(HelpService, F1TakesTheContextOfTheHighlightedMenuItemAndZeroInDialogs) {
     EXPECT_EQ(c.driver.Find(kTitle).y, -1);
     EXPECT_EQ(c.driver.Row(2).substr(5, 11), " Create ID ");  // the pull-down is still open
   });
-  // Inside the Create-ID wizard's first prompt: context 0 again.
+  // Inside the Create-ID wizard's first prompt: its step's context.
   c.driver.Key(kbEnter).Key(kbF1).Then([&] {
+    EXPECT_NE(c.driver.Row(kTextY).find("Typing the ID."), std::string::npos) << c.driver.Text();
+  });
+  // Back at the top level after the wizard: context 0 again.
+  c.driver.Key(kbEsc).Key(kbEsc).Key(kbEnter).Key(kbF1).Then([&] {
     EXPECT_NE(c.driver.Row(kTextY).find("Top level help"), std::string::npos) << c.driver.Text();
   });
-  c.driver.Key(kbEsc).Key(kbEsc).Key(kbEnter).Key(kbAltX);
+  c.driver.Key(kbEsc).Key(kbAltX);
   fs::create_directory(dir_ / "USERIDS");  // Create ID checks its directory first
   RunConsoleAt(dos::NativeHostPath(dir_.string(), true));
   EXPECT_TRUE(c.driver.ScriptDone());

@@ -54,6 +54,28 @@ TEST(MessageBox, EmptyTextAndUntitledBox) {
   EXPECT_TRUE(h.driver.ScriptDone());
 }
 
+// A text longer than a message holds: every line shows whole, centred, none cut at 255.
+TEST(MessageBox, ALongMessageShowsEveryLine) {
+  std::string text;
+  for (char c = 'A'; c <= 'L'; ++c)
+    text += std::string(text.empty() ? "" : "\r") + std::string(30, c);
+  text += "\rend";
+  ASSERT_GT(text.size(), 255u);
+  HeadlessKit h;
+  h.driver.Then([&] {
+    const int w = 34, hh = 13 + 7;
+    for (int i = 0; i < 12; ++i)
+      EXPECT_EQ(Cells(h.driver, At(w, hh, 2, 2 + i), 30), std::string(30, char('A' + i)))
+          << h.driver.Text();
+    EXPECT_EQ(Cells(h.driver, At(w, hh, 0, 14), 34),
+              "\xBA" + std::string(14, ' ') + "end" + std::string(15, ' ') + "\xBA");
+    EXPECT_EQ(Cells(h.driver, At(w, hh, 12, 17), 10), "\xBA   OK   \xBA");
+  });
+  h.driver.Key(kbEnter);
+  ShowLongMessage(text, "");
+  EXPECT_TRUE(h.driver.ScriptDone());
+}
+
 TEST(AskYesNo, Endings) {
   struct Case {
     const char* name;

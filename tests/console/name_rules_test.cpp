@@ -13,6 +13,29 @@ TEST(NameRules, IsValidName) {
   for (auto [name, valid] : cases) EXPECT_EQ(IsValidName(name), valid) << '"' << name << '"';
 }
 
+// Under DOS a file named after a device is the device: such names fail where a file gets them.
+TEST(NameRules, DeviceNamesAreNoFileNames) {
+  const std::pair<const char*, bool> cases[] = {
+      {"CON", true},   {"PRN", true},   {"AUX", true},  {"NUL", true},   {"COM1", true},
+      {"COM9", true},  {"LPT1", true},  {"LPT9", true}, {"COM0", false}, {"LPT10", false},
+      {"CONS", false}, {"NULL", false}, {"CO", false},  {"", false},     {"con", false}};
+  for (auto [name, device] : cases) {
+    EXPECT_EQ(IsDeviceName(name), device) << name;
+    if (IsValidName(name)) {
+      EXPECT_EQ(IsValidFileName(name), !device) << name;
+      EXPECT_EQ(IsValidDefinitionName(name), !device && *name) << name;
+    }
+  }
+  EXPECT_TRUE(IsValidName("CON")) << "a password may be CON";
+}
+
+TEST(NameRules, ControlCharactersAreBytesBelow32And127) {
+  EXPECT_FALSE(HoldsControlCharacters(""));
+  EXPECT_FALSE(HoldsControlCharacters(" ~\x80\xFB\xFF"));
+  for (char c : {'\0', '\x03', '\t', '\x1F', '\x7F'})
+    EXPECT_TRUE(HoldsControlCharacters(std::string("A") + c + "B")) << int(c);
+}
+
 TEST(NameRules, UpperCaseInPlaceTouchesOnlyLetters) {
   std::string s = "a1b-z~\x81\xE1{";
   UpperCaseInPlace(s);

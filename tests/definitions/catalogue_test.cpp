@@ -148,7 +148,8 @@ TEST_F(CatalogueTest, LeavesOutNamesADloadCannotHold) {
   EXPECT_EQ(Catalogue.Entries[1]->Line.substr(0, 12), "OK       TXT");
   EXPECT_EQ(left.NotDosNames.Count, 5u);
   EXPECT_EQ(left.CaseTwins.Count, 3u);
-  EXPECT_EQ(left.CaseTwins.First, (std::vector<std::string>{"AB.TXT", "AB.TXT", "AB.TXT"}));
+  // Twins told by their own names: in capitals they would read alike.
+  EXPECT_EQ(left.CaseTwins.First, (std::vector<std::string>{"AB.TXT", "Ab.Txt", "ab.txt"}));
   EXPECT_EQ(left.BeyondLimit.Count, 0u);
 
   // Left-out files do not take any of the 512 places.

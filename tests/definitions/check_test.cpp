@@ -87,6 +87,47 @@ TEST_F(Check, FindsEachProblemOfItsFixture) {
   EXPECT_EQ(c.Problems()[3].Text, "SAVE drops 1 other line");
 }
 
+// Names the service cannot open under DOS, and bytes no prompt takes, each of its own kind.
+TEST_F(Check, DeviceNamesAndControlCharacters) {
+  MakeStamped("SRC/HELP.TXT", 3072, 1993, 3, 7, 9, 5);
+  MakeFile("HOME/USERIDS/con.id", "PW=A\r\nDLOAD=TOOLS\r\n");
+  MakeFile("HOME/USERIDS/LPT9.ID", "PW=A\r\n");
+  MakeFile("HOME/USERIDS/LPT0.ID", "PW=A\r\n");  // no device
+  MakeFile(
+      "HOME/USERIDS/A\x01"
+      "B.ID",
+      "PW=A\r\n");
+  MakeFile("HOME/USERIDS/VALUES.ID",
+           "LOG=\x7f.LOG\r\nPW=A\x03\r\nCMD=A\tB\r\nDLOAD=NUL\r\nDLOAD=X\x02Y\r\n");
+  MakeFile("HOME/DLOADS/AUX.DLD", kGoodDload);
+  std::string tools = kGoodDload;
+  tools.replace(tools.find("c:\\tools"), 8, "c:\\t\x03ols");
+  MakeFile("HOME/DLOADS/TOOLS.DLD", tools);
+  DefinitionCheck c;
+  EXPECT_EQ(Found(c), (std::vector<std::string>{
+                          "USERIDS\\A?B.ID control-name",
+                          "USERIDS\\CON.ID device-name",
+                          "USERIDS\\LPT9.ID device-name",
+                          "USERIDS\\VALUES.ID control-characters",
+                          "USERIDS\\VALUES.ID control-characters",
+                          "USERIDS\\VALUES.ID control-characters",
+                          "USERIDS\\VALUES.ID control-characters",
+                          "USERIDS\\VALUES.ID device-dload",
+                          "DLOADS\\AUX.DLD device-name",
+                          "DLOADS\\AUX.DLD unused",
+                          "DLOADS\\TOOLS.DLD control-characters",
+                      }));
+  std::vector<std::string> texts;
+  for (const auto& p : c.Problems()) texts.push_back(p.Text);
+  EXPECT_EQ(texts[1], "CON is a DOS device name: the service cannot open this file");
+  EXPECT_EQ(std::vector<std::string>(texts.begin() + 3, texts.begin() + 8),
+            (std::vector<std::string>{
+                "the LOG name holds control characters", "password 1 holds control characters",
+                "command before 1 holds control characters", "DLOAD 2 holds control characters",
+                "DLOAD NUL: a DOS device name, no DLOAD file can have it"}));
+  EXPECT_EQ(texts[10], "the source directory holds control characters");
+}
+
 TEST_F(Check, UnreadableFilesAndFoldersAreProblemsNotEnds) {
   MakeFile("HOME/USERIDS/A.ID", "PW=A\r\n");
   ASSERT_EQ(mkfifo(Native("HOME/USERIDS/PIPE.ID").c_str(), 0644), 0);

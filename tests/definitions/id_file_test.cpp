@@ -208,6 +208,8 @@ TEST_F(IdFile, ReportSaysWhatASaveWouldDrop) {
        "\r\n   \r\nCMD=NULL\r\nDLOAD=NULL\r\nPW=\r\nLOG=\r\nCMD=TALLYD  CLIENT7\r\n",
        0, 0, 0, InventoryLine::Dos},
       {"this ID's OS/2 line, in lower case", "cmd=tallyo  client7\n", 0, 0, 0, InventoryLine::Os2},
+      {"the first of two of this ID's lines; the second is dropped",
+       "CMD=TALLYO  CLIENT7\r\nCMD=TALLYD  CLIENT7\r\n", 0, 0, 1, InventoryLine::Os2},
       {"entries past the 25th", pw27 + "PW=\r\n", 2, 0, 0, InventoryLine::None},
       {"values cut at 255",
        "PW=" + std::string(300, 'x') + "\r\nCMD=" + std::string(260, 'y') + "\r\n* " +

@@ -50,6 +50,31 @@ class CreateDload(ConsoleTest):
         c.keys("M-x")
         self.assertEqual(c.exit_status(), 0)
 
+    def test_files_left_out_are_named(self):
+        def odd(d):
+            os.mkdir(os.path.join(d, "SRC"))
+            for name in ["GOOD.TXT", "AB.TXT", "ab.txt"] + \
+                    ["long-name-%d.html" % i for i in range(1, 8)]:
+                with open(os.path.join(d, "SRC", name), "wb") as f:
+                    f.write(b"x")
+        c = self.start(setup=odd)
+        c.keys("M-c").wait_for("Create DLOAD").keys("d")
+        self.answer(c, "Name DLOAD", "odd")
+        self.answer(c, "Distribution Directory", "SRC/*.*")
+        c.wait_for("Files left out").wait_for("9 files left out")
+        text = c.screen()
+        self.assertIn("7 not named the DOS way (8.3):", text)
+        self.assertIn("LONG-NAME-1.HTML, LONG-NAME-2.HTML,", text)
+        self.assertIn("LONG-NAME-5.HTML and 2 more", text)
+        self.assertIn("2 differing only in case:", text)
+        self.assertIn(" AB.TXT, ab.txt ", text)
+        c.keys("Enter").wait_for("Toggle files to include")
+        self.assertIn("GOOD", c.screen())
+        c.keys("Escape").wait_for("No files selected").keys("n")
+        c.wait_for("DLOAD creation canceled").keys("Enter").keys("M-x")
+        self.assertEqual(c.exit_status(), 0)
+        self.assertEqual(os.listdir(os.path.join(c.dir, "DLOADS")), [])
+
 
 if __name__ == "__main__":
     main()

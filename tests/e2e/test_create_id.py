@@ -1,5 +1,6 @@
 """Creating a client ID from the menu writes its ID file."""
 import os
+import time
 
 from harness import ConsoleTest, main
 
@@ -41,6 +42,41 @@ class CreateId(ConsoleTest):
             b"CMD=NULL",
         ]))
         # Back in the menu loop: Alt-X still ends the program normally.
+        c.keys("M-x")
+        self.assertEqual(c.exit_status(), 0)
+
+    def test_an_existing_id_is_asked_about_when_typed(self):
+        def old_client7(d):
+            with open(os.path.join(d, "USERIDS", "CLIENT7.ID"), "wb") as f:
+                f.write(b"PW=OLD\r\n")
+        c = self.start(setup=old_client7)
+        c.keys("M-c").wait_for("Create ID").keys("Enter")
+        self.answer(c, "User ID ?", "client7", same_next=True)  # the question has its title
+        # No is focused: Enter asks for another ID, nothing typed after it is lost.
+        self.answer(c, "CLIENT7.ID exists. Replace it when saving?")
+        self.answer(c, "User ID ?", "con")  # the console device under DOS
+        self.answer(c, "Invalid ID")
+        self.answer(c, "User ID ?", "client7", same_next=True)
+        self.answer(c, "CLIENT7.ID exists. Replace it when saving?", key="y")
+        self.answer(c, "LOG name ?")
+        self.answer(c, "User Password(s) ?", "new", same_next=True)
+        self.answer(c, "User Password(s) ?")
+        self.answer(c, "Inventory data ?", key="n")
+        # Symbols the PC character set keeps among its control codes are not taken.
+        self.answer(c, "SHELLed Command ?", "a\u2665b\u00b6c\u263ad", same_next=True)
+        self.answer(c, "SHELLed Command ?")
+        self.answer(c, "DLOAD name(s) ?")
+        self.answer(c, "SHELLed Command ?")
+        self.answer(c, "SAVE ?")  # no second question: the file is as it was at the answer
+        end = time.time() + 5
+        while b"PW=NEW" not in c.file("USERIDS/CLIENT7.ID") and time.time() < end:
+            time.sleep(0.05)
+        data = c.file("USERIDS/CLIENT7.ID")
+        self.assertIn(b"\r\nPW=NEW\r\n", data)
+        self.assertIn(b"\r\nCMD=ABCD\r\n", data)
+        self.assertFalse([b for b in data.replace(b"\r\n", b"") if b < 32 or b == 127], data)
+        self.assertEqual(sorted(os.listdir(os.path.join(c.dir, "USERIDS"))),
+                         [".zemadm.lock", "CLIENT7.ID"])
         c.keys("M-x")
         self.assertEqual(c.exit_status(), 0)
 

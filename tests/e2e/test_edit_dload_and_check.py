@@ -1,6 +1,7 @@
 """Edit existing DLOAD and Check definitions, from the Edit menu of the real program: a DLOAD
 read back, changed and written as Create DLOAD writes it; a report of what is wrong."""
 import os
+import time
 
 from harness import ConsoleTest, main
 
@@ -59,14 +60,32 @@ class EditDloadAndCheck(ConsoleTest):
         self.assertTrue(lines[8].startswith(b" K PROG"), lines)
         self.assertTrue(lines[9].startswith(b"   README"), lines)
 
-    def test_check_definitions(self):
-        c = self.start(setup=tools_and_ids)
+    def check_report(self, setup, summary, *problems):
+        """Starts the console, opens Check definitions and sees its summary and problems."""
+        c = self.start(setup=setup)
+        status_line = c.rows()[24]
         c.keys("M-e").wait_for("Check definitions").keys("c")
-        c.wait_for("2 ID files, 0 DLOAD files: 3 problems")
+        c.wait_for(summary)
         text = c.screen()
-        self.assertIn("USERIDS\\A.ID", text)
-        self.assertIn("DLOAD TOOLS: no DLOADS\\TOOLS.DLD", text)
-        self.assertIn("no password", text)
+        for problem in problems:
+            self.assertIn(problem, text)
+        return c, status_line
+
+    def test_check_definitions(self):
+        c, status_line = self.check_report(tools_and_ids, "2 ID files, 0 DLOAD files: 3 problems",
+                                           "USERIDS\\A.ID", "DLOAD TOOLS: no DLOADS\\TOOLS.DLD",
+                                           "no password")
+        # As large as the desktop; F5 makes it the help window's size, centred, and back.
+        rows = c.rows()
+        self.assertEqual((rows[1][0], rows[23][0], rows[1][79]), ("╔", "╚", "╗"), c.screen())
+        c.keys("F5")
+        time.sleep(0.3)
+        rows = c.rows()
+        self.assertEqual((rows[5][14], rows[18][14], rows[5][65]), ("╔", "╚", "╗"), c.screen())
+        self.assertEqual(rows[24], status_line, "the status line stays as declared")
+        c.keys("F5")
+        time.sleep(0.3)
+        self.assertEqual(c.rows()[1][0], "╔")
         c.keys("F1").wait_for("Reads every ID file")
         c.keys("Escape").wait_gone("Reads every ID file")
         c.keys("Escape").wait_gone("Check definitions")
@@ -74,6 +93,18 @@ class EditDloadAndCheck(ConsoleTest):
         self.assertEqual(c.exit_status(), 0)
         self.assertEqual(sorted(os.listdir(os.path.join(c.dir, "USERIDS"))), ["A.ID", "B.ID"])
         self.assertEqual(os.listdir(os.path.join(c.dir, "DLOADS")), [])
+
+    def test_check_tells_names_the_service_cannot_open(self):
+        def files(d):
+            tools_and_ids(d)
+            with open(os.path.join(d, "USERIDS", "CON.ID"), "wb") as f:
+                f.write(b"PW=A\r\nDLOAD=NUL\r\nCMD=X\x03Y\r\n")
+        c, _ = self.check_report(files, "3 ID files, 0 DLOAD files:",
+                                 "CON is a DOS device name: the service cannot open this file",
+                                 "DLOAD NUL: a DOS device name, no DLOAD file can have it",
+                                 "command after 1 holds control characters")
+        c.keys("Escape").wait_gone("Check definitions").keys("M-x")
+        self.assertEqual(c.exit_status(), 0)
 
 
 if __name__ == "__main__":

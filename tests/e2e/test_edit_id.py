@@ -86,6 +86,44 @@ class EditId(ConsoleTest):
         c.keys("M-x")
         self.assertEqual(c.exit_status(), 0)
 
+    def test_enter_through_the_wizard_keeps_the_file(self):
+        # As the console writes it, for an OS/2 client: Enter at every question, Cont at
+        # every list, and the file comes back byte for byte.
+        lines = [b"******* ZEMPRAL IDentification file for CLIENT7 ******",
+                 b"*** log file name ***", b"LOG=ZEMPRAL.LOG",
+                 b"*** PassWords for this ID ***", b"PW=ALPHA",
+                 b"*** Commands executed before any file movement ***",
+                 b"*******  Dummy CMD entry to be edited  *******",
+                 b"CMD=TALLYO  CLIENT7", b"CMD=NULL",
+                 b"******* NULL DLOAD entry to be edited *******", b"DLOAD=NULL",
+                 b"DLOAD=TOOLS",
+                 b"*** Commands executed after any file movement ***",
+                 b"*******  Dummy CMD entry to be edited  *******", b"CMD=NULL"]
+        original = b"".join(l + b"\r\n" for l in lines)
+
+        def put(d):
+            with open(os.path.join(d, "USERIDS", "CLIENT7.ID"), "wb") as f:
+                f.write(original)
+            os.utime(os.path.join(d, "USERIDS", "CLIENT7.ID"), (1, 1))
+        c = self.start(setup=put)
+        c.keys("M-e").wait_for("Edit existing ID").keys("Enter")
+        self.answer(c, "ID to edit")
+        self.answer(c, "PassWord ?", key="Escape")
+        self.answer(c, "Edit LOG name ?")
+        self.answer(c, "Inventory data ?")
+        self.answer(c, "OS/2 ?")
+        self.answer(c, "before DLOAD attempt", key="Escape")
+        self.answer(c, "Change DLOADs", key="Escape")
+        self.answer(c, "after any DLOAD attempt", key="Escape")
+        self.answer(c, "SAVE ?")
+        end = time.time() + 5
+        while os.stat(os.path.join(c.dir, "USERIDS", "CLIENT7.ID")).st_mtime < 2 and \
+                time.time() < end:
+            time.sleep(0.05)
+        self.assertEqual(c.file("USERIDS/CLIENT7.ID"), original)
+        c.keys("M-x")
+        self.assertEqual(c.exit_status(), 0)
+
     def test_cancelled_file_dialog_writes_nothing(self):
         c = self.start(setup=put_id_file)
         c.keys("M-e").wait_for("Edit existing ID").keys("Enter")

@@ -24,9 +24,12 @@ def open_create_dload(c):
 
 def create_id(c, commands=(), replace=False):
     """Create ID with the ID ABC, one password and the given commands before file movement,
-    up to the save question, answered Yes (and Yes to replacing ABC.ID with `replace`)."""
+    up to the save question, answered Yes (and Yes to replacing ABC.ID, asked when the ID is
+    typed, with `replace`)."""
     open_create_id(c)
     c.wait_for("User ID ?").type("abc").keys("Enter")
+    if replace:
+        c.wait_for("ABC.ID exists. Replace it when saving?").keys("M-y")  # No is focused
     c.wait_for("LOG name ?").keys("Enter")
     c.wait_for("User Password(s) ?").type("pw1").keys("Enter").wait_gone("PW1")
     c.keys("Enter").wait_for("Inventory data ?").keys("Escape")
@@ -36,8 +39,6 @@ def create_id(c, commands=(), replace=False):
     c.keys("Enter").wait_for("DLOAD name(s) ?").keys("Enter")
     c.wait_for("execute after").keys("Enter")
     c.wait_for("SAVE ?").keys("Enter")
-    if replace:
-        c.wait_for("ABC.ID exists. Replace it?").keys("M-y")  # No is focused
 
 
 def create_dload(c):
@@ -180,7 +181,7 @@ class Signals(ShellConsoleTest):
                 c = self.start(setup=with_old_id)
                 before = c.listing()
                 c.keys("M-c").wait_for("Create DLOAD").keys("Enter")
-                c.wait_for("User ID ?").type("abc").keys("Enter")
+                c.wait_for("User ID ?").type("new1").keys("Enter")
                 c.wait_for("LOG name ?").keys("Enter")
                 c.wait_for("User Password(s) ?").type("pw1")
                 c.signal(number)

@@ -21,6 +21,31 @@ class Help(ConsoleTest):
         self.assertEqual(c.exit_status(), 0)
 
 
+class HelpWhereYouAre(ConsoleTest):
+    def test_f1_in_a_wizard_shows_the_step(self):
+        c = self.start()
+        c.keys("M-c").wait_for("Create ID").keys("Enter").wait_for("User ID ?")
+        c.keys("F1").wait_for("Create ID: the ID")
+        self.assertIn("DOS device name", c.screen())
+        c.keys("Escape").wait_gone("Create ID: the ID")
+        self.answer(c, "User ID ?", "x1")
+        c.wait_for("LOG name ?").keys("F1").wait_for("Create ID: the LOG file name")
+        c.keys("Escape").wait_gone("Create ID: the LOG file name")
+        c.keys("Escape").wait_for("ID creation canceled")
+        c.keys("F1").wait_for("Create ID: the LOG file name")  # the box takes its step's
+        c.keys("Escape").wait_gone("Create ID: the LOG file name")
+        c.keys("Enter").wait_gone("ID creation canceled")
+        # The file-open dialog of Edit existing ID has its own topic.
+        c.keys("M-e").wait_for("Edit existing ID").keys("Enter").wait_for("ID to edit")
+        c.keys("F1").wait_for("Edit existing ID: the file")
+        c.keys("Escape").wait_gone("Edit existing ID: the file")
+        c.keys("Escape").wait_for("ID edit canceled").keys("Enter").wait_gone("ID edit canceled")
+        # Back at the top level: the overview again.
+        c.keys("F1").wait_for("ZEMPRAL administration console")
+        c.keys("Escape").wait_gone("ZEMPRAL administration console").keys("M-x")
+        self.assertEqual(c.exit_status(), 0)
+
+
 class HelpFileOfAnotherKind(ConsoleTest):
     def test_a_fifo_named_like_the_help_file_is_refused_at_once(self):
         c = self.start(with_help=False,

@@ -112,7 +112,7 @@ class PickListWidth(ShellConsoleTest):
         self.answer(c, "ID to edit")
         self.answer(c, "PassWord ?", key="Escape")
         self.answer(c, "Edit LOG name ?")
-        self.answer(c, "Inventory data ?")
+        self.answer(c, "Inventory data ?", key="M-y")  # the file has none: No is focused
         self.answer(c, "OS/2 ?", key="Escape")
         c.wait_for("before DLOAD attempt")
         return c
