@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "dos/cp437.h"
-#include "platform/events.h"
+#include "platform/drivers/events.h"
 
 namespace {
 
