@@ -156,42 +156,19 @@ void TScrollBar::DragThumb(TEvent& event) {
   }
 }
 
-// Arrows and pages by the bar's direction; Ctrl-PgUp/PgDn (vertical) or Home/End go to the ends.
 std::optional<TScrollBar::KeyMove> TScrollBar::KeyMoveOf(uint16_t key) const {
-  if (Vertical()) {
-    switch (key) {
-      case kbUp:
-        return KeyMove{sbUpArrow};
-      case kbDown:
-        return KeyMove{sbDownArrow};
-      case kbPgUp:
-        return KeyMove{sbPageUp};
-      case kbPgDn:
-        return KeyMove{sbPageDown};
-      case kbCtrlPgUp:
-        return KeyMove{-1, Min};
-      case kbCtrlPgDn:
-        return KeyMove{-1, Max};
-      default:
-        return std::nullopt;
-    }
-  }
-  switch (key) {
-    case kbLeft:
-      return KeyMove{sbLeftArrow};
-    case kbRight:
-      return KeyMove{sbRightArrow};
-    case kbCtrlLeft:
-      return KeyMove{sbPageLeft};
-    case kbCtrlRight:
-      return KeyMove{sbPageRight};
-    case kbHome:
-      return KeyMove{-1, Min};
-    case kbEnd:
-      return KeyMove{-1, Max};
-    default:
-      return std::nullopt;
-  }
+  // By the bar's direction: the two arrows and the two pages in the order of their parts,
+  // then the two ends.
+  static constexpr uint16_t kVertical[] = {kbUp, kbDown, kbPgUp, kbPgDn, kbCtrlPgUp, kbCtrlPgDn};
+  static constexpr uint16_t kHorizontal[] = {kbLeft,      kbRight, kbCtrlLeft,
+                                             kbCtrlRight, kbHome,  kbEnd};
+  const uint16_t* keys = Vertical() ? kVertical : kHorizontal;
+  const int firstPart = Vertical() ? sbUpArrow : sbLeftArrow;
+  for (int i = 0; i < 4; ++i)
+    if (keys[i] == key) return KeyMove{firstPart + i};
+  if (key == keys[4]) return KeyMove{-1, Min};
+  if (key == keys[5]) return KeyMove{-1, Max};
+  return std::nullopt;
 }
 
 TScrollBar* TWindow::StandardScrollBar(uint16_t options) {
