@@ -99,8 +99,8 @@ void RunSteps() {
               "upto 25 commands are allowed");
 
   if (AskYesNo(" Do you want to save\r this definition ?", "SAVE ?")) {
-    const dos::DosPath target = IdFilePath(d.Id);
-    SaveAsking(target, nullptr, nullptr,
+    const dos::FolderFile target = IdFile(d.Id);
+    SaveAsking(target, nullptr, false,
                [&](const dos::FileStamp& seen) { WriteIdFileTo(target, &seen); });
   }
 }

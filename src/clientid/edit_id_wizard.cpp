@@ -47,7 +47,7 @@ bool EditDespiteDrops(const std::string& fileName, const IdFileReport& report) {
   std::string text = fileName + ": SAVE drops";
   for (size_t i = 0; i < parts.size(); ++i)
     text += std::string("\r") + (i + 1 == parts.size() && i > 0 ? "and " : "") + parts[i];
-  return AskYesNo(text + ".\rEdit anyway?", " Edit ID ");
+  return AskYesNo(text + ".\rEdit anyway?", " Edit ID ", true);
 }
 
 // Edits one command or DLOAD list until the administrator leaves it; false on a cancel.
@@ -103,6 +103,9 @@ void EditIdWizard() {
         fileName + "\ris no valid ID file name:\r1-8 characters\rof A-Z, 1-9 & no spaces",
         " Invalid ID ");
   }
+  // A link in USERIDS that leads out of it is never read (nor saved over).
+  const std::string refused = RefusedLinkMessage("USERIDS", IdFileName);
+  if (!refused.empty()) return ShowMessage(refused, " Invalid ID ");
   const IdFileReport read = ReadIdFile();
   if (!EditDespiteDrops(fileName, read)) return;
 
@@ -151,8 +154,9 @@ void EditIdWizard() {
     return ShowCancelled();
 
   if (AskYesNo(" Do you want to save\r this definition ?", "SAVE ?")) {
-    const dos::DosPath target = SaveTargetIn("USERIDS", read.Opened, IdFilePath(d.Id));
-    SaveAsking(target, &read.Stamp, &read.Opened,
+    // Back into the very file read where it lies in USERIDS, else into the ID's own file there.
+    const dos::FolderFile target = read.File ? *read.File : IdFile(d.Id);
+    SaveAsking(target, &read.Stamp, read.File.has_value(),
                [&](const dos::FileStamp& seen) { WriteIdFileTo(target, &seen); });
   }
 }

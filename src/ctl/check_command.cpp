@@ -4,10 +4,12 @@
 
 #include "ctl/output.h"
 #include "definitions/check.h"
+#include "dos/folder_lock.h"
 
 using nlohmann::ordered_json;
 
 int CheckDefinitions(bool json) {
+  dos::SetLockProgram("zemctl check");
   DefinitionCheck check;
   check.Run();
   Output out;

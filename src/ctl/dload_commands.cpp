@@ -60,7 +60,7 @@ int DloadList(bool longForm, bool json) {
       DloadFileContents c;
       std::string wrong;
       try {
-        wrong = ReadDloadFile(dloads.Path(k), c);
+        wrong = ReadDloadFile(dloads.File(k), c);
       } catch (const dos::RunError& e) {
         unreadable.Tell(e);
         continue;
@@ -91,12 +91,11 @@ int DloadList(bool longForm, bool json) {
 
 int DloadShow(const std::string& nameText, bool json) {
   const std::string name = NameValue("DLOAD", nameText);
-  RequireFolder("DLOADS");
-  const dos::DosPath path = DloadFilePath(name);
-  if (!dos::StampOf(path).Exists)
-    Refuse(EX_NOINPUT, "no DLOAD " + name + ": " + NativeShown(path) + " does not exist");
+  const dos::FolderFile file = DloadFile(name);
+  if (!dos::StampOf(file).Exists)
+    Refuse(EX_NOINPUT, "no DLOAD " + name + ": " + NativeShown(file.Path()) + " does not exist");
   DloadFileContents c;
-  const std::string wrong = ReadDloadFile(path, c);
+  const std::string wrong = ReadDloadFile(file, c);
   if (!wrong.empty())
     Refuse(EX_DATAERR, "DLOADS\\" + name + ".DLD: not in the console's layout: " + wrong);
   Output out;

@@ -19,7 +19,14 @@ std::string NativeShown(const dos::DosPath& path) {
   return Printable(dos::ResolvePath(path, true, &err).value_or(Utf8(path.Text())));
 }
 
-FolderFiles::FolderFiles(const char* folder, const char* extension) {
+std::unique_ptr<dos::FolderLock> HoldLock(const dos::Folder& folder) {
+  auto lock = std::make_unique<dos::FolderLock>(folder);
+  if (!lock->Take()) Refuse(EX_TEMPFAIL, lock->BusyText() + "; try again");
+  return lock;
+}
+
+FolderFiles::FolderFiles(const char* folder, const char* extension)
+    : folder_(DefinitionFolder(folder)) {
   const dos::DosPath dir = HomePath(folder);
   int err = dos::ListDirectory(HomePath(std::string(folder) + "\\*" + extension), 0, listing_);
   if (err == 3) throw dos::RunError(3, dir.Text());
@@ -37,10 +44,8 @@ FolderFiles::FolderFiles(const char* folder, const char* extension) {
   }
 }
 
-dos::DosPath FolderFiles::Path(size_t k) const {
-  std::vector<std::string> names = listing_.Dir.HostNames();
-  names.emplace_back(listing_.Native(found_[k].second));
-  return dos::DosPath::OfHost(listing_.Dir.HostDrive(), std::move(names));
+dos::FolderFile FolderFiles::File(size_t k) const {
+  return {folder_, std::string(listing_.Native(found_[k].second))};
 }
 
 void ListNames(Output& out, const FolderFiles& files, bool json) {

@@ -3,11 +3,14 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "ctl/output.h"
+#include "dos/folder.h"
+#include "dos/folder_lock.h"
 #include "dos/paths.h"
 #include "dos/run_error.h"
 #include "dos/search.h"
@@ -18,18 +21,24 @@ void RequireFolder(const char* folder);
 // A host path as the shell names it.
 std::string NativeShown(const dos::DosPath& path);
 
+// The folder's lock, taken (waiting up to dos::LockWait()); where another holds it still, a
+// refusal that names the holder (exit 75).
+std::unique_ptr<dos::FolderLock> HoldLock(const dos::Folder& folder);
+
 // The files of USERIDS or DLOADS whose names an ID or DLOAD can have, in name order, each name
-// once. A path is made only when a file is read: a list of 100,000 names needs none.
+// once. A file is named only when it is read: a list of 100,000 names needs none.
 class FolderFiles {
  public:
   FolderFiles(const char* folder, const char* extension);
   size_t size() const { return found_.size(); }
   const std::string& Name(size_t k) const { return found_[k].first; }
-  dos::DosPath Path(size_t k) const;
+  // The file, to be opened beneath its folder.
+  dos::FolderFile File(size_t k) const;
 
   size_t LeftOut = 0;  // files with other names
 
  private:
+  std::shared_ptr<const dos::Folder> folder_;
   dos::Listing listing_;
   std::vector<std::pair<std::string, size_t>> found_;  // name, entry of the listing
 };

@@ -45,12 +45,12 @@ std::string ShownIdFile(const std::string& id) {
   return "USERIDS\\" + id + ".ID";
 }
 
-dos::DosPath ExistingIdFile(const std::string& id) {
-  RequireFolder("USERIDS");
-  dos::DosPath path = IdFilePath(id);
-  if (!dos::StampOf(path).Exists)
-    Refuse(EX_NOINPUT, "no ID " + Utf8(id) + ": " + NativeShown(path) + " does not exist");
-  return path;
+// The ID's file in USERIDS; a link there that is not followed is refused (77).
+dos::FolderFile ExistingIdFile(const std::string& id) {
+  dos::FolderFile file = IdFile(id);
+  if (!dos::StampOf(file).Exists)
+    Refuse(EX_NOINPUT, "no ID " + Utf8(id) + ": " + NativeShown(file.Path()) + " does not exist");
+  return file;
 }
 
 struct IdRead {
@@ -59,10 +59,10 @@ struct IdRead {
 };
 
 // The file's inventory line is the record's answer to the two questions.
-IdRead ReadId(const std::string& id, const dos::DosPath& path) {
+IdRead ReadId(const std::string& id, const dos::FolderFile& file) {
   IdRead r;
   r.record.Id = id;
-  r.report = ReadIdRecord(path, r.record);
+  r.report = ReadIdRecord(file, r.record);
   r.record.RunInventory = r.report.Inventory != InventoryLine::None;
   r.record.Os2Client = r.report.Inventory == InventoryLine::Os2;
   return r;
@@ -82,11 +82,8 @@ const char* InventoryName(const ClientIdDefinition& r) {
 
 // Whether the file holds exactly `bytes`: no more of it is read than that, and only a regular
 // file can (a link to a device named like an ID is never read to its end).
-bool HoldsBytes(const dos::DosPath& path, const std::string& bytes) {
-  int err = 0;
-  auto native = dos::ResolvePath(path, false, &err);
-  if (!native) return false;
-  int fd = open(native->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+bool HoldsBytes(const dos::FolderFile& file, const std::string& bytes) {
+  const int fd = file.In->OpenBeneath(file.Name, O_RDONLY | O_NONBLOCK);
   if (fd < 0) return false;
   struct stat st {};
   std::string data;
@@ -117,7 +114,8 @@ enum class Saved { Created, Replaced, Unchanged };
 
 // Writes `record` into `target` by the save rules, unless the file holds those very bytes.
 // `seen` is the file as last looked at: a file changed since throws dos::ChangedWhileSaving.
-Saved Save(const ClientIdDefinition& record, const dos::DosPath& target,
+// The caller holds the folder's lock.
+Saved Save(const ClientIdDefinition& record, const dos::FolderFile& target,
            const dos::FileStamp& seen) {
   if (seen.Exists && HoldsBytes(target, IdFileBytes(record))) return Saved::Unchanged;
   dos::QuitHold hold;
@@ -149,7 +147,7 @@ int IdList(bool longForm, bool json) {
     for (size_t k = 0; k < ids.size(); ++k) {
       IdRead r;
       try {
-        r = ReadId(ids.Name(k), ids.Path(k));
+        r = ReadId(ids.Name(k), ids.File(k));
       } catch (const dos::RunError& e) {
         unreadable.Tell(e);
         continue;
@@ -231,14 +229,19 @@ int IdCreate(const IdCreateOptions& o) {
   CheckReadsBack(d, "--dload");
 
   CheckDefinitionFolder("USERIDS");
-  const dos::DosPath target = IdFilePath(d.Id);
+  dos::SetLockProgram("zemctl create");
+  const dos::FolderFile target = IdFile(d.Id);
+  // From the look at the file to the end of the save: of two creates, one finds the other's.
+  const auto lock = HoldLock(*target.In);
   const dos::FileStamp seen = dos::StampOf(target);
-  if (seen.Exists && !o.Replace)
-    Refuse(EX_CANTCREAT, ShownIdFile(d.Id) + " exists; --replace replaces it");
+  auto exists = [&] { Refuse(EX_CANTCREAT, ShownIdFile(d.Id) + " exists; --replace replaces it"); };
+  if (seen.Exists && !o.Replace) exists();
   Saved saved;
   try {
     saved = Save(d, target, seen);
   } catch (const dos::ChangedWhileSaving&) {
+    // A file came meanwhile (a writer that takes no lock): never replaced unasked.
+    if (!seen.Exists && !o.Replace) exists();
     ChangedWhileWriting(d.Id);
   }
   Output out;
@@ -259,8 +262,8 @@ int IdSet(const IdSetOptions& o) {
   const std::vector<std::string> after = CommandValues("--after", o.After);
   CheckCount("--before", before.size());
   CheckCount("--after", after.size());
-  const dos::DosPath path = ExistingIdFile(id);
-  IdRead r = ReadId(id, path);
+  dos::SetLockProgram("zemctl set");
+  IdRead r = ReadId(id, ExistingIdFile(id));
   if (r.report.Drops() && !o.Force)
     Refuse(EX_DATAERR, ShownIdFile(id) + ": a save would drop " + DropText(r.report) +
                            "; --force saves all the same");
@@ -290,8 +293,10 @@ int IdSet(const IdSetOptions& o) {
 
   Saved saved;
   try {
-    // Back into the very file read, where it stands; a change since it was read stops it.
-    saved = Save(d, r.report.Opened, r.report.Stamp);
+    // Back into the very file read, where it stands; a change since it was read stops it. The
+    // passwords were read before the lock: a slow producer never keeps others waiting.
+    const auto lock = HoldLock(*r.report.File->In);
+    saved = Save(d, *r.report.File, r.report.Stamp);
   } catch (const dos::ChangedWhileSaving&) {
     ChangedWhileWriting(id);
   }
@@ -302,15 +307,15 @@ int IdSet(const IdSetOptions& o) {
 
 int IdExport(const std::vector<std::string>& given) {
   std::optional<FolderFiles> all;
-  std::vector<std::pair<std::string, dos::DosPath>> named;
+  std::vector<std::pair<std::string, dos::FolderFile>> named;
   if (given.empty()) {
     all.emplace("USERIDS", ".ID");
   } else {
     // Every ID named must be there before anything is printed.
     for (const std::string& g : given) {
       std::string id = IdValue(g);
-      dos::DosPath path = ExistingIdFile(id);
-      named.emplace_back(std::move(id), std::move(path));
+      dos::FolderFile file = ExistingIdFile(id);
+      named.emplace_back(std::move(id), std::move(file));
     }
   }
   Output out;
@@ -320,7 +325,7 @@ int IdExport(const std::vector<std::string>& given) {
     const std::string& id = all ? all->Name(k) : named[k].first;
     IdRead r;
     try {
-      r = ReadId(id, all ? all->Path(k) : named[k].second);
+      r = ReadId(id, all ? all->File(k) : named[k].second);
     } catch (const dos::RunError& e) {
       unreadable.Tell(e);
       continue;
@@ -347,12 +352,14 @@ struct Planned {
 
 // Every record is checked, and its file looked at, before any is written.
 std::vector<Planned> PlanImport(std::string_view text, const std::string& source,
+                                const std::shared_ptr<const dos::Folder>& folder,
                                 dos::DirectoryNames& userIds, bool replace) {
   std::vector<Planned> plan;
   std::vector<std::string> existing;
   const std::string fault = ForEachImportRecord(text, [&](ImportRecord& r) {
-    const dos::DosPath target = userIds.Entry(r.Record.Id + ".ID");
-    Planned p{r.Record.Id, r.Text, target.HostNames().back(), dos::StampOf(target), Saved::Created};
+    // A link not followed stops the import here, before anything is written.
+    const dos::FolderFile target{folder, userIds.Entry(r.Record.Id + ".ID").HostNames().back()};
+    Planned p{r.Record.Id, r.Text, target.Name, dos::StampOf(target), Saved::Created};
     if (p.seen.Exists) {
       p.action = HoldsBytes(target, IdFileBytes(r.Record)) ? Saved::Unchanged : Saved::Replaced;
       if (p.action == Saved::Replaced) existing.push_back(r.Record.Id);
@@ -379,7 +386,8 @@ std::vector<Planned> PlanImport(std::string_view text, const std::string& source
 
 // Writes the plan's files one after the other. A failure, or a quit signal, stops it after the
 // file being written, and it tells what it wrote.
-int WriteImport(std::vector<Planned>& plan, dos::DirectoryNames& userIds, Output& out) {
+int WriteImport(std::vector<Planned>& plan, const std::shared_ptr<const dos::Folder>& folder,
+                dos::DirectoryNames& userIds, Output& out) {
   dos::QuitSignalsTold told;
   size_t done = 0;
   auto stop = [&](int exit, const std::string& why) -> int {
@@ -405,7 +413,7 @@ int WriteImport(std::vector<Planned>& plan, dos::DirectoryNames& userIds, Output
         return stop(EX_TEMPFAIL, ShownIdFile(p.id) + " appeared while the import ran");
       try {
         dos::QuitHold hold;
-        WriteIdRecord(record, userIds.At(p.native), &p.seen);
+        WriteIdRecord(record, dos::FolderFile{folder, p.native}, &p.seen);
       } catch (const dos::ChangedWhileSaving&) {
         return stop(EX_TEMPFAIL, ShownIdFile(p.id) + " changed while the import ran");
       } catch (const dos::RunError& e) {
@@ -439,10 +447,16 @@ int IdImport(const std::string& from, bool replace, bool dryRun) {
   }
   // USERIDS read once: each record's file is found in that listing, not by reading the folder
   // again for every new ID.
+  const std::shared_ptr<const dos::Folder> folder = DefinitionFolder("USERIDS");
+  // Held for the whole run, from the look at every file on (a dry run writes nothing); taken
+  // before quit signals are told, so that a quit ends the wait at once.
+  dos::SetLockProgram("zemctl import");
+  std::unique_ptr<dos::FolderLock> lock;
+  if (!dryRun) lock = HoldLock(*folder);
   dos::DirectoryNames userIds;
   if (int err = userIds.Read(HomePath("USERIDS")))
     throw dos::RunError(err, HomePath("USERIDS").Text());
-  std::vector<Planned> plan = PlanImport(text, source, userIds, replace);
+  std::vector<Planned> plan = PlanImport(text, source, folder, userIds, replace);
 
   Output out;
   if (dryRun) {
@@ -454,5 +468,5 @@ int IdImport(const std::string& from, bool replace, bool dryRun) {
     }
     return out.Close(0);
   }
-  return WriteImport(plan, userIds, out);
+  return WriteImport(plan, folder, userIds, out);
 }

@@ -25,8 +25,8 @@ namespace {
 
 const char* const kExitCodes =
     "Exit status: 0 done; 1 check found problems; 64 usage; 65 a value refused; 66 no such ID\n"
-    "or DLOAD; 73 exists and no --replace; 74 other I/O failure; 75 changed while read (try\n"
-    "again); 77 access denied.";
+    "or DLOAD; 73 exists and no --replace; 74 other I/O failure; 75 changed while read, or the\n"
+    "folder is being saved (try again); 77 access denied or a symbolic link not followed.";
 
 // What the command line asks: the values the options fill in, and the command they choose.
 struct Request {

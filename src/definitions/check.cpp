@@ -1,11 +1,21 @@
 #include "definitions/check.h"
 
+#include <fcntl.h>
+
+#include <algorithm>
+#include <cstring>
+#include <thread>
+
 #include "definitions/catalogue.h"
 #include "definitions/dload_file.h"
 #include "definitions/home_dir.h"
 #include "definitions/id_file.h"
 #include "definitions/name_rules.h"
+#include "dos/atomic_file.h"
 #include "dos/attributes.h"
+#include "dos/cp437.h"
+#include "dos/folder_lock.h"
+#include "dos/host.h"
 #include "dos/run_error.h"
 
 namespace {
@@ -31,6 +41,22 @@ void ListFolder(const char* folder, const char* pattern, dos::Listing& listing, 
     problems.push_back({folder, "unreadable", "the folder could not be read to its end"});
 }
 
+// The folder, where it can be opened; a missing one was told by ListFolder.
+std::shared_ptr<const dos::Folder> OpenFolder(const char* folder) {
+  try {
+    return DefinitionFolder(folder);
+  } catch (const dos::RunError&) {
+    return nullptr;
+  }
+}
+
+// 'it'\''s': a path as a shell takes it.
+std::string ShellQuoted(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
 std::string BaseName(const std::string& shown, size_t extension) {
   const std::string name = shown.substr(shown.find('\\') + 1);
   return name.size() >= extension ? name.substr(0, name.size() - extension) : "";
@@ -49,24 +75,78 @@ DefinitionCheck::DefinitionCheck() {
         dloads_.push_back(entry);
       },
       problems_);
+  idFolder_ = OpenFolder("USERIDS");
+  dloadFolder_ = OpenFolder("DLOADS");
 }
 
-DefinitionCheck::Found DefinitionCheck::At(const char* folder, const dos::Listing& listing,
-                                           size_t entry) {
-  std::vector<std::string> names = listing.Dir.HostNames();
-  names.emplace_back(listing.Native(entry));
+DefinitionCheck::Found DefinitionCheck::At(const char* folder,
+                                           const std::shared_ptr<const dos::Folder>& opened,
+                                           const dos::Listing& listing, size_t entry) {
   return {std::string(folder) + "\\" + std::string(listing.Name(entry)),
-          dos::DosPath::OfHost(listing.Dir.HostDrive(), std::move(names))};
+          dos::FolderFile{opened, std::string(listing.Native(entry))}};
 }
 
 void DefinitionCheck::Step() {
   if (Done()) return;
-  const size_t i = next_++;
-  if (i < ids_.size()) {
-    CheckId(At("USERIDS", idListing_, ids_[i]));
-  } else {
-    CheckDload(At("DLOADS", dloadListing_, dloads_[i - ids_.size()]));
+  if (scanned_ < 2) {
+    const bool ids = scanned_ == 0;
+    if (Scan(ids ? "USERIDS" : "DLOADS", ids ? idFolder_ : dloadFolder_)) ++scanned_;
+    return;
   }
+  const size_t i = next_++;
+  // A folder that went after it was listed: its files are told as unreadable.
+  if (i < ids_.size()) {
+    if (idFolder_) CheckId(At("USERIDS", idFolder_, idListing_, ids_[i]));
+  } else if (dloadFolder_) {
+    CheckDload(At("DLOADS", dloadFolder_, dloadListing_, dloads_[i - ids_.size()]));
+  }
+}
+
+bool DefinitionCheck::Scan(const char* folder, const std::shared_ptr<const dos::Folder>& opened) {
+  if (!opened) return true;
+  // Creates no lock file: the check writes nothing.
+  dos::FolderLock lock(*opened, false);
+  const auto now = std::chrono::steady_clock::now();
+  if (scanSince_ == std::chrono::steady_clock::time_point{}) scanSince_ = now;
+  if (!lock.Take(std::chrono::milliseconds(0))) {
+    if (now - scanSince_ < dos::LockWait()) {
+      // Tried again at the next step: a window stays responsive meanwhile.
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      return false;
+    }
+    Problem(folder, "not-checked", "temporary files not looked for: " + lock.BusyText());
+    scanSince_ = {};
+    return true;
+  }
+  scanSince_ = {};
+  dos::Host& host = dos::CurrentHost();
+  std::vector<std::string> temporary, dangling;
+  if (DIR* d = host.OpenDirAt(opened->Fd(), ".")) {
+    while (struct dirent* ent = host.ReadDir(d)) {
+      const std::string name = ent->d_name;
+      if (dos::IsTemporaryName(name)) {
+        temporary.push_back(name);
+        continue;
+      }
+      // A link to nothing is not listed as a file; a save would still meet it.
+      struct stat st {};
+      if (host.FstatAt(opened->Fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+          !S_ISLNK(st.st_mode) || host.FstatAt(opened->Fd(), name.c_str(), &st, 0) == 0)
+        continue;
+      dangling.push_back(name);
+    }
+    host.CloseDir(d);
+  }
+  std::sort(temporary.begin(), temporary.end());
+  std::sort(dangling.begin(), dangling.end());
+  for (const std::string& name : dangling)
+    Problem(std::string(folder) + "\\" + dos::DosNameOf(name), "link",
+            dos::Utf8ToCp437(opened->RefusedLinkNote(name)));
+  for (const std::string& name : temporary)
+    Problem(std::string(folder) + "\\" + dos::DosNameOf(name), "temporary-file",
+            "left by an interrupted save (none is under way): remove it with rm " +
+                dos::Utf8ToCp437(ShellQuoted(opened->Native() + "/" + name)));
+  return true;
 }
 
 void DefinitionCheck::Problem(const std::string& file, const char* kind, const std::string& text) {
@@ -79,11 +159,16 @@ void DefinitionCheck::CheckId(const Found& f) {
   if (!IsValidId(record.Id)) Problem(f.shown, "invalid-name", "the name is not a valid ID");
   IdFileReport report;
   try {
-    report = ReadIdRecord(f.path, record);
+    report = ReadIdRecord(f.file, record);
+  } catch (const dos::RefusedLink& e) {
+    Problem(f.shown, "link", dos::Utf8ToCp437(e.Note));
+    return;
   } catch (const dos::RunError& e) {
     Problem(f.shown, "unreadable", "cannot be read: " + dos::RunErrorMeaning(e.Code));
     return;
   }
+  if (report.Stamp.Mode & S_IROTH)
+    Problem(f.shown, "readable-by-others", "readable by every local user: it holds passwords");
   bool password = false;
   for (int k = 1; k <= MaxListEntries; ++k) password |= !record.Passwords[k].empty();
   if (!password) Problem(f.shown, "no-password", "no password");
@@ -127,7 +212,10 @@ void DefinitionCheck::CheckDload(const Found& f) {
   DloadFileContents c;
   std::string wrong;
   try {
-    wrong = ReadDloadFile(f.path, c);
+    wrong = ReadDloadFile(f.file, c);
+  } catch (const dos::RefusedLink& e) {
+    Problem(f.shown, "link", dos::Utf8ToCp437(e.Note));
+    return;
   } catch (const dos::RunError& e) {
     Problem(f.shown, "unreadable", "cannot be read: " + dos::RunErrorMeaning(e.Code));
     return;

@@ -1,19 +1,27 @@
 // Check definitions: reads every USERIDS\*.ID and DLOADS\*.DLD below HomeDir and tells what is
-// wrong with them, writing nothing.
+// wrong with them, writing nothing. It also tells what a save would not follow or what could
+// harm: symbolic links that lead out of a folder, ID files that every local user can read, and
+// temporary files an interrupted save left (looked for while it holds the folder's lock, so
+// that a save under way is never taken for one).
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "dos/folder.h"
+#include "dos/folder_lock.h"
 #include "dos/search.h"
 
 struct CheckProblem {
   std::string File;  // as shown below HomeDir: "USERIDS\A.ID", "DLOADS\TOOLS.DLD"
   std::string Kind;  // for scripts: unreadable, invalid-name, no-password, missing-dload,
-                     // drops, layout, directory-gone, file-gone, file-changed, total, unused
+                     // drops, layout, directory-gone, file-gone, file-changed, total, unused,
+                     // link, readable-by-others, temporary-file, not-checked
   std::string Text;  // for a reader
 };
 
@@ -25,7 +33,7 @@ class DefinitionCheck {
   // Lists both folders; a missing folder is itself a problem.
   DefinitionCheck();
 
-  bool Done() const { return next_ >= ids_.size() + dloads_.size(); }
+  bool Done() const { return scanned_ == 2 && next_ >= ids_.size() + dloads_.size(); }
   // Checks the next file.
   void Step();
   // Every file at once.
@@ -44,11 +52,16 @@ class DefinitionCheck {
  private:
   struct Found {
     std::string shown;
-    dos::DosPath path;
+    dos::FolderFile file;
   };
-  // A file of a listing as it is checked: a path is made only then, so that a check of 100,000
-  // files does not hold 100,000 paths.
-  static Found At(const char* folder, const dos::Listing& listing, size_t entry);
+  // A file of a listing as it is checked: its name is taken only then, so that a check of
+  // 100,000 files does not hold 100,000 names twice.
+  static Found At(const char* folder, const std::shared_ptr<const dos::Folder>& opened,
+                  const dos::Listing& listing, size_t entry);
+  // Looks through a folder, holding its lock, for what the listing does not show: temporary
+  // files and links to nothing. False while another holds the lock (it is tried again, for up
+  // to dos::LockWait(); after that its temporary files are told as not looked for).
+  bool Scan(const char* folder, const std::shared_ptr<const dos::Folder>& opened);
   void CheckId(const Found& f);
   void CheckDload(const Found& f);
   void Problem(const std::string& file, const char* kind, const std::string& text);
@@ -57,6 +70,9 @@ class DefinitionCheck {
                                                const dos::Listing** listing);
 
   dos::Listing idListing_, dloadListing_;
+  std::shared_ptr<const dos::Folder> idFolder_, dloadFolder_;  // none where missing
+  int scanned_ = 0;                                            // folders looked through
+  std::chrono::steady_clock::time_point scanSince_{};
   std::vector<size_t> ids_, dloads_;  // the files' entries of those listings
   std::set<std::string> dloadNames_;  // the DLOAD files there are
   std::set<std::string> named_;       // the DLOADs some ID names

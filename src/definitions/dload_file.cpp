@@ -30,11 +30,15 @@ constexpr const char* kDestinationLabel = "destination of distribution = ";
 
 }  // namespace
 
-void WriteDloadFile() {
-  WriteDloadFileTo(DloadFilePath(Download.DloadName), nullptr);
+dos::FolderFile DloadFile(const std::string& name) {
+  return DefinitionFile(DefinitionFolder("DLOADS"), name + ".DLD");
 }
 
-void WriteDloadFileTo(const dos::DosPath& target, const dos::FileStamp* expected) {
+void WriteDloadFile() {
+  WriteDloadFileTo(DloadFile(Download.DloadName), nullptr);
+}
+
+void WriteDloadFileTo(const dos::FolderFile& target, const dos::FileStamp* expected) {
   const DownloadDefinition& d = Download;
   dos::TextWriter out(target);
   out.WriteLine("*******  ZEMPRAL Down LOAD file for " + d.DloadName + " *******");
@@ -175,9 +179,10 @@ std::string CatalogueName(const std::string& line) {
   return SplitCatalogueLine(line, name, w) ? name : "";
 }
 
-std::string ReadDloadFile(const dos::DosPath& path, DloadFileContents& out) {
+namespace {
+
+std::string ReadDloadLines(dos::TextReader& in, DloadFileContents& out) {
   out = DloadFileContents{};
-  dos::TextReader in(path);
   out.Stamp = in.Stamp();
   out.Opened = in.Opened();
   std::vector<std::string> lines;
@@ -238,6 +243,21 @@ std::string ReadDloadFile(const dos::DosPath& path, DloadFileContents& out) {
     out.Files.push_back(std::move(f));
   }
   return "";
+}
+
+}  // namespace
+
+std::string ReadDloadFile(const dos::DosPath& path, DloadFileContents& out) {
+  if (auto file = FileInFolder("DLOADS", path)) return ReadDloadFile(*file, out);
+  dos::TextReader in(path);
+  return ReadDloadLines(in, out);
+}
+
+std::string ReadDloadFile(const dos::FolderFile& file, DloadFileContents& out) {
+  dos::TextReader in(file);
+  std::string wrong = ReadDloadLines(in, out);
+  out.File = file;
+  return wrong;
 }
 
 void ResetDownloadDefinition() {

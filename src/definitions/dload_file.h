@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,10 +27,12 @@ extern DownloadDefinition Download;
 void WriteDloadFile();
 // The same into `target`; with `expected`, throws dos::ChangedWhileSaving, writing nothing
 // and keeping the catalogue, when the file is no longer as that stamp says.
-void WriteDloadFileTo(const dos::DosPath& target, const dos::FileStamp* expected);
+void WriteDloadFileTo(const dos::FolderFile& target, const dos::FileStamp* expected);
 
 // HomeDir + "DLOADS\" + name + ".DLD".
 dos::DosPath DloadFilePath(const std::string& name);
+// That file in DLOADS, opened now (dos::RunError 3 when DLOADS is missing).
+dos::FolderFile DloadFile(const std::string& name);
 
 // A file a DLOAD lists, as its file line says.
 struct ListedFile {
@@ -47,12 +50,16 @@ struct DloadFileContents {
   int64_t FileCount = 0;
   dos::FileStamp Stamp;  // the file as it was read
   dos::DosPath Opened;   // the very file read
+  // That file, where it lies in DLOADS (read beneath it): a save goes back into it.
+  std::optional<dos::FolderFile> File;
 };
 
 // Reads a DLOAD file in the layout the console writes, tolerant of what a hand edit may
 // change (blanks, case, CR LF or LF). Gives "" when the file has that layout, else what is
-// wrong ("line 4 is neither ..."). Throws dos::RunError when it cannot be read.
+// wrong ("line 4 is neither ..."). Throws dos::RunError when it cannot be read. A file in
+// DLOADS is read beneath it.
 std::string ReadDloadFile(const dos::DosPath& path, DloadFileContents& out);
+std::string ReadDloadFile(const dos::FolderFile& file, DloadFileContents& out);
 
 // A catalogue line's size, date and time, single blanks: compares a listed file with a file
 // found on disk.

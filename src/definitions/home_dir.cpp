@@ -43,9 +43,35 @@ void CheckDefinitionFolder(const std::string& folder) {
     throw dos::RunError(dos::DosCodeFromErrno(errno, dos::IoStep::OpenFile), path.Text());
 }
 
-dos::DosPath SaveTargetIn(const std::string& folder, const dos::DosPath& read,
-                          const dos::DosPath& elsewhere) {
-  if (read.IsHost() && dos::StampOf(read.Parent()).SameFile(dos::StampOf(HomePath(folder))))
-    return read;
-  return elsewhere;
+std::shared_ptr<const dos::Folder> DefinitionFolder(const std::string& folder) {
+  return std::make_shared<const dos::Folder>(HomePath(folder));
+}
+
+dos::FolderFile DefinitionFile(std::shared_ptr<const dos::Folder> folder, std::string_view typed) {
+  std::string name = folder->NameOf(typed);
+  return {std::move(folder), std::move(name)};
+}
+
+std::optional<dos::FolderFile> FileInFolder(const std::string& folder, const dos::DosPath& path) {
+  std::shared_ptr<const dos::Folder> opened;
+  try {
+    opened = DefinitionFolder(folder);
+  } catch (const dos::RunError&) {
+    return std::nullopt;
+  }
+  auto name = dos::NameIn(*opened, path);
+  if (!name) return std::nullopt;
+  return dos::FolderFile{std::move(opened), std::move(*name)};
+}
+
+std::string RefusedLinkMessage(const std::string& folder, const dos::DosPath& path) {
+  auto file = FileInFolder(folder, path);
+  if (!file) return "";
+  try {
+    dos::StampOf(*file);
+  } catch (const dos::RefusedLink&) {
+    return file->Shown() + "\ris a symbolic link,\rnot followed in " + folder +
+           ":\rnothing is read";
+  }
+  return "";
 }

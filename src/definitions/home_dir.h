@@ -4,6 +4,12 @@
 // its place.
 #pragma once
 
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "dos/folder.h"
 #include "dos/paths.h"
 
 extern dos::DosPath HomeDir;
@@ -24,7 +30,18 @@ dos::DosPath HomePath(const std::string& typed);
 // anything.
 void CheckDefinitionFolder(const std::string& folder);
 
-// Where a wizard saves a file it read: back into that very file when it lies in HomeDir's
-// `folder` (a twin of another case never answers for it), else `elsewhere`.
-dos::DosPath SaveTargetIn(const std::string& folder, const dos::DosPath& read,
-                          const dos::DosPath& elsewhere);
+// HomeDir's `folder` (USERIDS, DLOADS), opened: every name in it is opened beneath it. Throws
+// dos::RunError (3 where it is missing).
+std::shared_ptr<const dos::Folder> DefinitionFolder(const std::string& folder);
+
+// The file the DOS name `typed` ("A.ID") stands for in `folder`: its exact spelling, else the
+// first native name that shows as it, else the name as typed.
+dos::FolderFile DefinitionFile(std::shared_ptr<const dos::Folder> folder, std::string_view typed);
+
+// The file `path` names when it lies in HomeDir's `folder` (a twin of another case never
+// answers for it); none where it lies elsewhere or the folder is missing.
+std::optional<dos::FolderFile> FileInFolder(const std::string& folder, const dos::DosPath& path);
+
+// Where `path` lies in HomeDir's `folder` and is a link not followed there: the text of the box
+// that says so before anything is read ("A.ID\ris a symbolic link\r..."); "" otherwise.
+std::string RefusedLinkMessage(const std::string& folder, const dos::DosPath& path);

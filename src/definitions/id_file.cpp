@@ -88,11 +88,15 @@ dos::DosPath IdFilePath(const std::string& id) {
   return HomePath("USERIDS\\" + id + ".ID");
 }
 
-void WriteIdFile() {
-  WriteIdFileTo(IdFilePath(ClientId.Id), nullptr);
+dos::FolderFile IdFile(const std::string& id) {
+  return DefinitionFile(DefinitionFolder("USERIDS"), id + ".ID");
 }
 
-void WriteIdFileTo(const dos::DosPath& target, const dos::FileStamp* expected) {
+void WriteIdFile() {
+  WriteIdFileTo(IdFile(ClientId.Id), nullptr);
+}
+
+void WriteIdFileTo(const dos::FolderFile& target, const dos::FileStamp* expected) {
   WriteIdRecord(ClientId, target, expected);
 }
 
@@ -123,9 +127,10 @@ std::vector<std::string> IdFileLines(const ClientIdDefinition& id) {
   return lines;
 }
 
-void WriteIdRecord(const ClientIdDefinition& id, const dos::DosPath& target,
+void WriteIdRecord(const ClientIdDefinition& id, const dos::FolderFile& target,
                    const dos::FileStamp* expected) {
-  dos::TextWriter out(target);
+  // ID files hold passwords.
+  dos::TextWriter out(target, dos::NewFileMode::Private);
   for (const std::string& line : IdFileLines(id)) out.WriteLine(line);
   out.Close(expected);
 }
@@ -134,10 +139,11 @@ IdFileReport ReadIdFile() {
   return ReadIdRecord(IdFileName, ClientId);
 }
 
-IdFileReport ReadIdRecord(const dos::DosPath& path, ClientIdDefinition& id) {
+namespace {
+
+IdFileReport ReadIdLines(dos::TextReader& in, ClientIdDefinition& id) {
   IdFileReport report;
   id.RunInventory = false;
-  dos::TextReader in(path);
   report.Stamp = in.Stamp();
   report.Opened = in.Opened();
   int nextPassword = 1, nextDload = 1, nextPre = 1, nextPost = 1;
@@ -183,6 +189,21 @@ IdFileReport ReadIdRecord(const dos::DosPath& path, ClientIdDefinition& id) {
   }
   in.Close();
   if (logLines > 1) report.OtherLines += logLines - 1;
+  return report;
+}
+
+}  // namespace
+
+IdFileReport ReadIdRecord(const dos::DosPath& path, ClientIdDefinition& id) {
+  if (auto file = FileInFolder("USERIDS", path)) return ReadIdRecord(*file, id);
+  dos::TextReader in(path);
+  return ReadIdLines(in, id);
+}
+
+IdFileReport ReadIdRecord(const dos::FolderFile& file, ClientIdDefinition& id) {
+  dos::TextReader in(file);
+  IdFileReport report = ReadIdLines(in, id);
+  report.File = file;
   return report;
 }
 

@@ -49,6 +49,8 @@ struct IdFileReport {
   InventoryLine Inventory = InventoryLine::None;
   dos::FileStamp Stamp;  // the file as it was read
   dos::DosPath Opened;   // the very file read (a host path)
+  // That file, where it lies in USERIDS (read beneath it): a save goes back into it.
+  std::optional<dos::FolderFile> File;
 
   int Drops() const { return EntriesPastLimit + CutValues + OtherLines; }
 };
@@ -63,16 +65,19 @@ void ClearClientId();
 
 // HomeDir + "USERIDS\" + id + ".ID".
 dos::DosPath IdFilePath(const std::string& id);
+// That file in USERIDS, opened now (dos::RunError 3 when USERIDS is missing).
+dos::FolderFile IdFile(const std::string& id);
 
 // Creates or replaces the ID file of ClientId.Id. Throws dos::RunError when the file cannot
-// be written (3 when USERIDS is missing); the old file then stays whole (or its backup is
-// named in the error).
+// be written (3 when USERIDS is missing, 5 and dos::RefusedLink for a link not followed); the
+// old file then stays whole (or the error says where its backup is). A new ID file is never
+// readable by others (dos::NewFileMode::Private).
 void WriteIdFile();
 // The same into `target`; with `expected`, throws dos::ChangedWhileSaving, writing nothing,
 // when the file is no longer as that stamp says.
-void WriteIdFileTo(const dos::DosPath& target, const dos::FileStamp* expected);
+void WriteIdFileTo(const dos::FolderFile& target, const dos::FileStamp* expected);
 // `record` into `target`, the same way.
-void WriteIdRecord(const ClientIdDefinition& record, const dos::DosPath& target,
+void WriteIdRecord(const ClientIdDefinition& record, const dos::FolderFile& target,
                    const dos::FileStamp* expected);
 
 // Fills the record from IdFileName; the caller clears the lists first. RunInventory becomes
@@ -81,8 +86,9 @@ void WriteIdRecord(const ClientIdDefinition& record, const dos::DosPath& target,
 // opened or read.
 IdFileReport ReadIdFile();
 // The file `path` into `record` (its lists empty before), the same way; record.Id tells which
-// inventory line is its own.
+// inventory line is its own. A file in USERIDS is read beneath it.
 IdFileReport ReadIdRecord(const dos::DosPath& path, ClientIdDefinition& record);
+IdFileReport ReadIdRecord(const dos::FolderFile& file, ClientIdDefinition& record);
 
 // The ID a file name gives: the name less its directory and its ".ID" ("" when it has no
 // ".ID" ending).

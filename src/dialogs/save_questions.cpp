@@ -1,29 +1,40 @@
 #include "dialogs/save_questions.h"
 
 #include "dialogs/message_box.h"
+#include "dos/cp437.h"
+#include "dos/folder_lock.h"
+#include "dos/text_file.h"
 
-bool SaveAsking(const dos::DosPath& target, const dos::FileStamp* readStamp,
-                const dos::DosPath* readPath,
+bool AskBeforeSaving(const std::string& name, dos::SaveQuestion question) {
+  // Both can destroy work: Enter alone answers No.
+  switch (question) {
+    case dos::SaveQuestion::None:
+      return true;
+    case dos::SaveQuestion::Replace:
+      return AskYesNo(name + " exists. Replace it?", "SAVE ?", true);
+    case dos::SaveQuestion::Changed:
+      return AskYesNo(name + " changed since it was read.\rSave over it?", "SAVE ?", true);
+  }
+  return false;
+}
+
+bool SaveAsking(const dos::FolderFile& target, const dos::FileStamp* readStamp, bool savesRead,
                 const std::function<void(const dos::FileStamp& seen)>& save) {
-  const bool savesRead = readPath && *readPath == target;
-  const std::string name = target.ShownName();
+  const std::string name = target.Shown();
   for (;;) {
     const dos::FileStamp now = dos::StampOf(target);
-    switch (dos::QuestionBeforeSaving(now, readStamp, savesRead)) {
-      case dos::SaveQuestion::None:
-        break;
-      case dos::SaveQuestion::Replace:
-        if (!AskYesNo(name + " exists. Replace it?", "SAVE ?")) return false;
-        break;
-      case dos::SaveQuestion::Changed:
-        if (!AskYesNo(name + " changed since it was read.\rSave over it?", "SAVE ?")) return false;
-        break;
+    if (!AskBeforeSaving(name, dos::QuestionBeforeSaving(now, readStamp, savesRead))) return false;
+    // Never held while a question waits for the administrator.
+    dos::FolderLock lock(*target.In);
+    while (!lock.Take()) {
+      if (!AskYesNo(dos::Utf8ToCp437(lock.BusyText("\r")) + ".\rTry again?", "SAVE ?"))
+        return false;
     }
     try {
       save(now);
       return true;
     } catch (const dos::ChangedWhileSaving&) {
-      // Changed again while the question was open: ask about what is there now.
+      // Changed while the question was open: ask about what is there now.
     }
   }
 }

@@ -34,7 +34,7 @@ void RunSteps() {
   Catalogue.SelectedCount = 0;
   AskFilesAndKeys();
   AskClientSide(kUntouched, kUntouched, false);
-  AskSaveDload(DloadFilePath(Download.DloadName), nullptr, nullptr);
+  AskSaveDload(DloadFile(Download.DloadName), nullptr, false);
 }
 
 }  // namespace

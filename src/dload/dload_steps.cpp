@@ -96,9 +96,8 @@ void AskClientSide(const std::string& source, const std::string& destination,
                "Destination directory ?", focusNoOnCreate);
 }
 
-void AskSaveDload(const dos::DosPath& target, const dos::FileStamp* readStamp,
-                  const dos::DosPath* readPath) {
+void AskSaveDload(const dos::FolderFile& target, const dos::FileStamp* readStamp, bool savesRead) {
   if (!AskYesNo(" Do you want to save\r this definition ?", "SAVE ?")) return;
-  SaveAsking(target, readStamp, readPath,
+  SaveAsking(target, readStamp, savesRead,
              [&](const dos::FileStamp& seen) { WriteDloadFileTo(target, &seen); });
 }

@@ -7,8 +7,8 @@
 
 #include "definitions/catalogue.h"
 #include "dialogs/prompts.h"
-#include "dos/paths.h"
-#include "dos/text_file.h"
+#include "dos/file_stamp.h"
+#include "dos/folder.h"
 
 // Each step throws WizardCancelled when the administrator gives up.
 
@@ -27,6 +27,5 @@ void AskFilesAndKeys(const std::set<std::string>& keys = {});
 void AskClientSide(const std::string& source, const std::string& destination, bool focusNoOnCreate);
 
 // "SAVE ?", then the DLOAD into `target` by the saving rules (asking before replacing a file
-// not read, or one changed since `readStamp`).
-void AskSaveDload(const dos::DosPath& target, const dos::FileStamp* readStamp,
-                  const dos::DosPath* readPath);
+// not read, or, with `savesRead`, the file read when it changed since `readStamp`).
+void AskSaveDload(const dos::FolderFile& target, const dos::FileStamp* readStamp, bool savesRead);

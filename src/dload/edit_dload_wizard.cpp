@@ -89,8 +89,9 @@ void RunSteps(const DloadFileContents& read) {
   AskFilesAndKeys(keys);
   AskClientSide(read.Definition.SourceDirectory, read.Definition.DestinationDirectory,
                 !read.Definition.CreateDirectory);
-  AskSaveDload(SaveTargetIn("DLOADS", read.Opened, DloadFilePath(Download.DloadName)), &read.Stamp,
-               &read.Opened);
+  // Back into the very file read where it lies in DLOADS, else into the DLOAD's own file there.
+  AskSaveDload(read.File ? *read.File : DloadFile(Download.DloadName), &read.Stamp,
+               read.File.has_value());
 }
 
 }  // namespace
@@ -115,6 +116,9 @@ void EditDloadWizard() {
         fileName + "\ris no valid DLOAD file name:\r1-8 characters\rof A-Z, 1-9 & no spaces",
         " Invalid DLOAD ");
   }
+  // A link in DLOADS that leads out of it is never read (nor saved over).
+  const std::string refused = RefusedLinkMessage("DLOADS", chosen);
+  if (!refused.empty()) return ShowMessage(refused, " Invalid DLOAD ");
   DloadFileContents read;
   const std::string wrong = ReadDloadFile(chosen, read);
   if (!wrong.empty()) {

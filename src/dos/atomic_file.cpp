@@ -4,15 +4,44 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 
 #include "dos/host.h"
 
 namespace dos {
+namespace {
+
+constexpr std::string_view kTempStart = ".zemadm-";
+constexpr std::string_view kTempEnd = ".tmp";
+
+// ".zemadm-<16 hex digits>.tmp" from the kernel's random source.
+bool TemporaryName(std::string& name) {
+  unsigned char bytes[8];
+  size_t got = 0;
+  while (got < sizeof bytes) {
+    const ssize_t n = CurrentHost().GetRandom(bytes + got, sizeof bytes - got, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    got += size_t(n);
+  }
+  char hex[sizeof bytes * 2 + 1];
+  for (size_t i = 0; i < sizeof bytes; ++i) std::snprintf(hex + 2 * i, 3, "%02x", bytes[i]);
+  name = std::string(kTempStart) + hex + std::string(kTempEnd);
+  return true;
+}
+
+}  // namespace
 
 std::string NativeDirectoryOf(const std::string& native) {
   const size_t slash = native.rfind('/');
   if (slash == std::string::npos) return ".";
   return slash == 0 ? "/" : native.substr(0, slash);
+}
+
+bool IsTemporaryName(std::string_view name) {
+  return name.size() > kTempStart.size() + kTempEnd.size() &&
+         name.substr(0, kTempStart.size()) == kTempStart &&
+         name.substr(name.size() - kTempEnd.size()) == kTempEnd;
 }
 
 bool WriteAll(int fd, std::string_view bytes) {
@@ -34,22 +63,19 @@ AtomicFile::~AtomicFile() {
   Discard();
 }
 
-bool AtomicFile::Create(const std::string& target, mode_t mode) {
+bool AtomicFile::Create(int dirFd, std::string target) {
   Discard();
-  target_ = target;
-  const std::string dir = NativeDirectoryOf(target);
-  // Hidden, and unique to this process and this file, so two saves never share one.
-  static unsigned counter = 0;
-  for (int attempt = 0; fd_ < 0; ++attempt) {
-    temp_ = dir + (dir == "/" ? "" : "/") + ".zemadm-" + std::to_string(getpid()) + "-" +
-            std::to_string(++counter) + ".tmp";
-    fd_ = CurrentHost().Open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    if (fd_ < 0 && (errno != EEXIST || attempt == 100)) {
-      temp_.clear();
-      return false;
-    }
+  dir_ = dirFd;
+  target_ = std::move(target);
+  // A name taken already is someone else's file: another name, never that one.
+  for (int attempt = 0; fd_ < 0 && attempt < 100; ++attempt) {
+    if (!TemporaryName(temp_)) break;
+    fd_ = CurrentHost().OpenAt(dir_, temp_.c_str(),
+                               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd_ < 0 && errno != EEXIST) break;
   }
-  return true;
+  if (fd_ < 0) temp_.clear();
+  return fd_ >= 0;
 }
 
 bool AtomicFile::Write(std::string_view bytes) {
@@ -60,7 +86,7 @@ bool AtomicFile::Write(std::string_view bytes) {
   return WriteAll(fd_, bytes);
 }
 
-bool AtomicFile::Commit() {
+bool AtomicFile::Commit(bool noReplace) {
   if (fd_ < 0) {
     errno = EBADF;
     return false;
@@ -73,17 +99,26 @@ bool AtomicFile::Commit() {
   const int fd = fd_;
   fd_ = -1;
   // A file that will not close may not hold what was written.
-  if (host.Close(fd) != 0 || host.Rename(temp_.c_str(), target_.c_str()) != 0) {
+  if (host.Close(fd) != 0) {
+    Discard();
+    return false;
+  }
+  // A rename never follows a link: a link put in the target's place is replaced, not written
+  // through.
+  int moved =
+      host.RenameAt2(dir_, temp_.c_str(), dir_, target_.c_str(), noReplace ? RENAME_NOREPLACE : 0);
+  if (moved != 0 && noReplace && errno == EINVAL) {
+    // A file system without RENAME_NOREPLACE: a link fails the same way where the name is
+    // taken.
+    moved = host.LinkAt(dir_, temp_.c_str(), dir_, target_.c_str(), 0);
+    if (moved == 0) host.UnlinkAt(dir_, temp_.c_str(), 0);
+  }
+  if (moved != 0) {
     Discard();
     return false;
   }
   temp_.clear();
-  const int dfd =
-      host.Open(NativeDirectoryOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
-  if (dfd >= 0) {
-    host.Fsync(dfd);
-    host.Close(dfd);
-  }
+  host.Fsync(dir_);
   return true;
 }
 
@@ -92,15 +127,26 @@ void AtomicFile::Discard() {
   Host& host = CurrentHost();
   if (fd_ >= 0) host.Close(fd_);
   fd_ = -1;
-  if (!temp_.empty()) host.Unlink(temp_.c_str());
+  if (!temp_.empty()) host.UnlinkAt(dir_, temp_.c_str(), 0);
   temp_.clear();
   errno = saved;
 }
 
 bool ReplaceFile(const std::string& path, std::string_view bytes, mode_t mode) {
-  AtomicFile file;
-  return file.Create(path, mode) && CurrentHost().Fchmod(file.Fd(), mode) == 0 &&
-         file.Write(bytes) && file.Commit();
+  Host& host = CurrentHost();
+  const int dir = host.Open(NativeDirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+  if (dir < 0) return false;
+  const size_t slash = path.rfind('/');
+  bool ok;
+  {
+    AtomicFile file;
+    ok = file.Create(dir, slash == std::string::npos ? path : path.substr(slash + 1)) &&
+         file.Write(bytes) && host.Fchmod(file.Fd(), mode) == 0 && file.Commit();
+  }
+  const int saved = errno;
+  host.Close(dir);
+  errno = saved;
+  return ok;
 }
 
 }  // namespace dos

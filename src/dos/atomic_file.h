@@ -1,6 +1,10 @@
-// A file replaced atomically: its new bytes go to a temporary file beside it, which is synced
-// and renamed over it only when complete; the directory is synced after, so that the rename
-// survives a crash as well. Every call goes through CurrentHost().
+// A file replaced atomically: its new bytes go to a temporary file in the target's directory,
+// which is synced and renamed over the target only when complete; the directory is synced
+// after, so that the rename survives a crash as well. Every call goes through CurrentHost().
+//
+// The temporary file has an unpredictable name (".zemadm-<16 hex digits>.tmp"), is made with
+// O_EXCL | O_NOFOLLOW and mode 0600, and is named relative to the directory's descriptor:
+// nobody can plant it, read it while it is written, or redirect it with a link.
 #pragma once
 
 #include <sys/types.h>
@@ -19,21 +23,24 @@ class AtomicFile {
   AtomicFile(const AtomicFile&) = delete;
   AtomicFile& operator=(const AtomicFile&) = delete;
 
-  // Creates the temporary file beside the native path `target`, with `mode` less the umask.
-  // False with errno set.
-  bool Create(const std::string& target, mode_t mode);
+  // Creates the temporary file in the directory `dirFd` (which must stay open until Commit or
+  // Discard), to replace the name `target` there. False with errno set.
+  bool Create(int dirFd, std::string target);
   // The temporary file, for its owner and mode; -1 when none is open.
   int Fd() const { return fd_; }
   // False with errno set.
   bool Write(std::string_view bytes);
   // Syncs and closes the temporary file, renames it over the target and syncs the directory
-  // (a failure of that last step is not reported: the data is safe by then). False with errno
-  // set: the temporary file is gone and the target untouched.
-  bool Commit();
+  // (a failure of that last step is not reported: the data is safe by then). With
+  // `noReplace`, a file of the target's name that is there (come meanwhile) is never
+  // replaced: EEXIST. False with errno set: the temporary file is gone and the target
+  // untouched.
+  bool Commit(bool noReplace = false);
   // Closes and removes the temporary file; errno stays as it was.
   void Discard();
 
  private:
+  int dir_ = -1;
   std::string target_;
   std::string temp_;
   int fd_ = -1;
@@ -48,5 +55,9 @@ bool WriteAll(int fd, std::string_view bytes);
 
 // The directory a native path lies in: "/" for a name in the root, "." for a bare name.
 std::string NativeDirectoryOf(const std::string& native);
+
+// Whether a native name is one a temporary file of AtomicFile has (one an interrupted save
+// may have left).
+bool IsTemporaryName(std::string_view name);
 
 }  // namespace dos

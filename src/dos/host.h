@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <cstdint>
+
 namespace dos {
 
 // Each call behaves as its POSIX namesake: -1 (or nullptr) with errno set on failure.
@@ -27,11 +29,27 @@ class Host {
   virtual int Access(const char* path, int mode);
   // fstatat following symbolic links.
   virtual int StatAt(int dirFd, const char* name, struct stat* st);
+  // fstatat with its flags (AT_SYMLINK_NOFOLLOW).
+  virtual int FstatAt(int dirFd, const char* name, struct stat* st, int flags);
+  virtual int OpenAt(int dirFd, const char* name, int flags, mode_t mode);
+  // openat2 with struct open_how's three fields; ENOSYS where the kernel lacks it.
+  virtual int OpenAt2(int dirFd, const char* name, uint64_t flags, uint64_t mode, uint64_t resolve);
+  virtual int RenameAt2(int fromDir, const char* from, int toDir, const char* to, unsigned flags);
+  virtual int LinkAt(int fromDir, const char* from, int toDir, const char* to, int flags);
+  virtual int UnlinkAt(int dirFd, const char* name, int flags);
+  virtual int MkdirAt(int dirFd, const char* name, mode_t mode);
+  virtual ssize_t ReadLinkAt(int dirFd, const char* name, char* buf, size_t size);
+  virtual ssize_t Pread(int fd, void* buf, size_t count, off_t offset);
+  virtual ssize_t Pwrite(int fd, const void* buf, size_t count, off_t offset);
+  virtual int Flock(int fd, int operation);
+  virtual ssize_t GetRandom(void* buf, size_t count, unsigned flags);
   virtual int Rename(const char* from, const char* to);
   virtual int Unlink(const char* path);
   virtual DIR* OpenDir(const char* path);
   virtual struct dirent* ReadDir(DIR* dir);
   virtual int CloseDir(DIR* dir);
+  // The directory `name` in `dirFd` (links not followed), read through a descriptor of its own.
+  virtual DIR* OpenDirAt(int dirFd, const char* name);
   virtual ssize_t ReadLink(const char* path, char* buf, size_t size);
   virtual char* GetCwd(char* buf, size_t size);
   // realpath into a buffer of PATH_MAX bytes.

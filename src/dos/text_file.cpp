@@ -1,6 +1,7 @@
 #include "dos/text_file.h"
 
 #include <fcntl.h>
+#include <linux/openat2.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <ctime>
 
 #include "dos/atomic_file.h"
+#include "dos/backup.h"
 #include "dos/host.h"
 #include "dos/paths.h"
 #include "dos/quit_hold.h"
@@ -75,32 +77,12 @@ std::vector<std::string> SplitTextLines(std::string_view bytes) {
   return lines;
 }
 
-namespace {
-
-FileStamp StampFromStat(const struct stat& st) {
-  FileStamp f;
-  f.Exists = true;
-  f.Device = uint64_t(st.st_dev);
-  f.Inode = uint64_t(st.st_ino);
-  f.Size = int64_t(st.st_size);
-  f.ModifiedNs = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-  return f;
-}
-
-}  // namespace
-
 FileStamp StampOf(const DosPath& path) {
   int err = 0;
   auto r = ResolveDosPath(path, true, &err);
   struct stat st {};
   if (!r || !r->Exists || CurrentHost().Stat(r->Native.c_str(), &st) != 0) return FileStamp{};
   return StampFromStat(st);
-}
-
-SaveQuestion QuestionBeforeSaving(const FileStamp& now, const FileStamp* read, bool savesRead) {
-  if (read && read->Exists && (now.SameFile(*read) || (savesRead && !now.Exists)))
-    return now == *read ? SaveQuestion::None : SaveQuestion::Changed;
-  return now.Exists ? SaveQuestion::Replace : SaveQuestion::None;
 }
 
 TextReader::TextReader(const DosPath& path) : path_(path.Text()) {
@@ -113,15 +95,32 @@ TextReader::TextReader(const DosPath& path) : path_(path.Text()) {
   if (!r->IsRegular) throw RunError(5, path_);
   Host& host = CurrentHost();
   // Without O_NONBLOCK a fifo put in its place meanwhile would hold the program.
-  fd_ = host.Open(r->Native.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC, 0);
-  if (fd_ < 0) throw RunError(DosCodeFromErrno(errno, IoStep::OpenFile), path_);
+  const int fd = host.Open(r->Native.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC, 0);
+  if (fd < 0) throw RunError(DosCodeFromErrno(errno, IoStep::OpenFile), path_);
+  opened_ = HostPathOf(*r);
+  Opened(fd);
+}
+
+TextReader::TextReader(const FolderFile& file) : path_(file.Text()) {
+  const int fd = file.In->OpenBeneath(file.Name, O_RDONLY | O_NONBLOCK);
+  if (fd < 0) {
+    const int err = errno;
+    const int path = OpenPath(file);  // throws for a link not followed
+    if (path >= 0) CurrentHost().Close(path);
+    throw RunError(DosCodeFromErrno(err, IoStep::OpenFile), path_);
+  }
+  opened_ = file.Path();
+  Opened(fd);
+}
+
+void TextReader::Opened(int fd) {
+  fd_ = fd;
   struct stat st {};
-  if (host.Fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (CurrentHost().Fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
     Close();
     throw RunError(5, path_);
   }
   stamp_ = StampFromStat(st);
-  opened_ = HostPathOf(*r);
 }
 
 TextReader::~TextReader() {
@@ -167,84 +166,107 @@ bool InGroup(gid_t gid) {
   return false;
 }
 
-std::string BaseName(const std::string& native) {
-  return native.substr(native.rfind('/') + 1);
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// Makes `dir` and its parents (mode 0700); false with errno set.
-bool MakeDirectories(Host& host, const std::string& dir) {
-  struct stat st {};
-  if (host.Stat(dir.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) return true;
-    errno = ENOTDIR;
+// Whether a new file of this saver can stand for `old`: one link, its group and mode kept,
+// and, where the saver becomes the owner, a mode that gives the group what it gives the owner
+// (so that the old owner, in that group, keeps what it had).
+bool CanReplace(const struct stat& old) {
+  if (old.st_nlink != 1) return false;
+  if (geteuid() == 0) return true;
+  if (!InGroup(old.st_gid)) return false;
+  if (old.st_uid == geteuid()) return true;
+  const mode_t m = old.st_mode;
+  return ((m >> 3) & 7) == ((m >> 6) & 7) && !(m & S_ISUID);
+}
+
+// A directory a descriptor stands for, and whether the caller closes it.
+struct Directory {
+  int fd = -1;
+  bool owned = false;
+  std::string name;  // the file's name in it
+  ~Directory() {
+    if (owned && fd >= 0) CurrentHost().Close(fd);
+  }
+};
+
+std::string FdPath(int fd) {
+  char buf[PATH_MAX];
+  const ssize_t n =
+      CurrentHost().ReadLink(("/proc/self/fd/" + std::to_string(fd)).c_str(), buf, sizeof buf);
+  return n > 0 && size_t(n) < sizeof buf ? std::string(buf, size_t(n)) : std::string();
+}
+
+// Where the file `pathFd` (opened beneath the folder as `file`) really lies: the folder itself
+// for a file of its own, else, for a link inside that leads to a file elsewhere beneath, that
+// file's directory, opened beneath the folder with no link on the way. False where it cannot
+// be found for sure.
+bool RealPlace(const FolderFile& file, int pathFd, const struct stat& st, Directory& dir) {
+  Host& host = CurrentHost();
+  struct stat entry {};
+  if (host.FstatAt(file.In->Fd(), file.Name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 &&
+      SameFile(entry, st)) {
+    dir.fd = file.In->Fd();
+    dir.name = file.Name;
+    return true;
+  }
+  const std::string real = FdPath(pathFd), base = FdPath(file.In->Fd());
+  if (real.empty() || base.empty() || real.compare(0, base.size() + 1, base + "/") != 0)
     return false;
+  const std::string rel = real.substr(base.size() + 1);
+  const size_t slash = rel.rfind('/');
+  dir.name = rel.substr(slash == std::string::npos ? 0 : slash + 1);
+  if (slash == std::string::npos) {
+    dir.fd = file.In->Fd();
+  } else {
+    dir.fd =
+        host.OpenAt2(file.In->Fd(), rel.substr(0, slash).c_str(),
+                     O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0, RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS);
+    dir.owned = true;
   }
-  std::string parent = NativeDirectoryOf(dir);
-  if (parent != dir && !MakeDirectories(host, parent)) return false;
-  return host.Mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST;
+  return dir.fd >= 0 && host.FstatAt(dir.fd, dir.name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 &&
+         SameFile(entry, st);
 }
 
-// Copies the file `native` whole to a new file in the backup directory and syncs it; gives
-// the backup's path, or "" with errno set.
-std::string MakeBackup(Host& host, const std::string& native) {
-  std::string dir = BackupDirectory();
-  if (dir.empty()) {
-    errno = ENOENT;
-    return "";
-  }
-  if (!MakeDirectories(host, dir)) return "";
-  int in = host.Open(native.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC, 0);
-  if (in < 0) return "";
-  char stamp[32];
-  time_t now = time(nullptr);
-  struct tm tm {};
-  localtime_r(&now, &tm);
-  strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
-  std::string backup;
-  int out = -1;
-  for (int attempt = 0; out < 0 && attempt < 100; ++attempt) {
-    backup = dir + "/" + BaseName(native) + "." + stamp + "-" + std::to_string(getpid()) +
-             (attempt ? "-" + std::to_string(attempt) : "");
-    out = host.Open(backup.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (out < 0 && errno != EEXIST) break;
-  }
-  bool ok = out >= 0;
-  std::string buf(kBufferSize, '\0');
-  while (ok) {
-    ssize_t n = host.Read(in, buf.data(), buf.size());
+bool PwriteAll(int fd, std::string_view bytes) {
+  Host& host = CurrentHost();
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = host.Pwrite(fd, bytes.data() + done, bytes.size() - done, off_t(done));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
-      ok = n == 0;
-      break;
+      if (n == 0) errno = ENOSPC;
+      return false;
     }
-    ok = WriteAll(out, std::string_view(buf.data(), size_t(n)));
+    done += size_t(n);
   }
-  int saved = errno;
-  ok = ok && host.Fsync(out) == 0;
-  saved = ok ? saved : errno;
-  host.Close(in);
-  if (out >= 0) host.Close(out);
-  if (!ok) {
-    if (out >= 0) host.Unlink(backup.c_str());
-    errno = saved;
-    return "";
+  return true;
+}
+
+// The whole file `fd`, from its start; false with errno set.
+bool ReadWhole(int fd, std::string& bytes) {
+  Host& host = CurrentHost();
+  bytes.clear();
+  char buf[kBufferSize];
+  for (;;) {
+    const ssize_t n = host.Pread(fd, buf, sizeof buf, off_t(bytes.size()));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) return true;
+    bytes.append(buf, size_t(n));
   }
-  return backup;
+}
+
+// Writes `bytes` as the whole of `fd`, durably.
+bool Overwrite(int fd, std::string_view bytes) {
+  Host& host = CurrentHost();
+  return PwriteAll(fd, bytes) && host.Ftruncate(fd, off_t(bytes.size())) == 0 &&
+         host.Fsync(fd) == 0;
 }
 
 }  // namespace
-
-std::string BackupDirectory() {
-  const char* state = getenv("XDG_STATE_HOME");
-  if (state && state[0] == '/') return std::string(state) + "/zemadm/backup";
-  const char* home = getenv("HOME");
-  std::string h = home && home[0] == '/' ? home : "";
-  if (h.empty()) {
-    struct passwd* pw = getpwuid(geteuid());
-    if (pw && pw->pw_dir && pw->pw_dir[0] == '/') h = pw->pw_dir;
-  }
-  return h.empty() ? "" : h + "/.local/state/zemadm/backup";
-}
 
 TextWriter::TextWriter(const DosPath& path) : path_(path.Text()) {
   int err = 0;
@@ -252,117 +274,162 @@ TextWriter::TextWriter(const DosPath& path) : path_(path.Text()) {
   if (!r) throw RunError(err, path_);
   if (r->NativeComponents.empty() || r->TrailingSeparator) throw RunError(3, path_);
   if (r->IsDirectory) throw RunError(5, path_);
-  Host& host = CurrentHost();
-  target_ = r->Native;
-  // A symbolic link stays a link: the file it points to is the one saved.
-  if (r->Exists) {
-    char real[PATH_MAX];
-    if (host.RealPath(target_.c_str(), real)) target_ = real;
-  }
-  const std::string dir = NativeDirectoryOf(target_);
-  struct stat dirSt {};
-  if (host.Stat(dir.c_str(), &dirSt) != 0) throw RunError(3, path_);
+  std::vector<std::string> dir = r->NativeComponents;
+  file_.Name = dir.back();
+  dir.pop_back();
+  file_.In = std::make_shared<Folder>(DosPath::OfHost(r->Drive, std::move(dir), true));
+  Check();
+}
 
-  struct stat old {};
-  const bool replacing = r->Exists && host.Stat(target_.c_str(), &old) == 0;
-  if (replacing) {
-    // Only a regular file is saved over (never a device node), and a read-only one is refused
-    // as DOS refused it, although a rename would not need its permission.
-    if (!S_ISREG(old.st_mode)) throw RunError(5, path_);
-    if (host.Access(target_.c_str(), W_OK) != 0)
-      throw RunError(DosCodeFromErrno(errno, IoStep::OpenFile), path_);
-    const bool root = geteuid() == 0;
-    const bool keepsOwner = root || (old.st_uid == geteuid() && InGroup(old.st_gid));
-    inPlace_ = old.st_nlink > 1 || !keepsOwner || host.Access(dir.c_str(), W_OK | X_OK) != 0;
+TextWriter::TextWriter(FolderFile file, NewFileMode mode)
+    : file_(std::move(file)), mode_(mode), path_(file_.Text()) {
+  Check();
+}
+
+void TextWriter::Check() {
+  const int fd = OpenPath(file_);
+  if (fd >= 0) {
+    struct stat st {};
+    const bool regular = CurrentHost().Fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    CurrentHost().Close(fd);
+    // Only a regular file is saved over: never a directory or a device node.
+    if (!regular) throw RunError(5, path_);
   }
-  if (inPlace_) {
-    fd_ = host.Open(target_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC, 0);
-    if (fd_ < 0) throw RunError(DosCodeFromErrno(errno, IoStep::OpenFile), path_);
-    open_ = true;
-    return;
-  }
-  if (!new_.Create(target_, replacing ? 0600 : 0666))
-    throw RunError(errno == ENOENT ? 3 : DosCodeFromErrno(errno, IoStep::OpenFile), path_);
   open_ = true;
-  const int fd = new_.Fd();
-  if (replacing) {
-    // The new file takes the old one's owner, group and mode.
-    if (old.st_uid != geteuid() || old.st_gid != getegid()) {
-      host.Fchown(fd, old.st_uid, old.st_gid);
-    }
-    host.Fchmod(fd, old.st_mode & 07777);
-  } else {
-    // A new file belongs to its directory's group, writable by it where the directory is.
-    struct stat mine {};
-    if (dirSt.st_gid != getegid()) host.Fchown(fd, uid_t(-1), dirSt.st_gid);
-    if ((dirSt.st_mode & S_IWGRP) && host.Fstat(fd, &mine) == 0)
-      host.Fchmod(fd, (mine.st_mode & 07777) | S_IRGRP | S_IWGRP);
-  }
-}
-
-TextWriter::~TextWriter() {
-  Discard();
-}
-
-void TextWriter::Discard() {
-  if (fd_ >= 0) CurrentHost().Close(fd_);
-  fd_ = -1;
-  new_.Discard();
-  open_ = false;
-}
-
-void TextWriter::Fail(int code) {
-  Discard();
-  throw RunError(code, path_);
 }
 
 void TextWriter::WriteLine(std::string_view line) {
   if (!open_) throw RunError(103, path_);
   buf_.append(line);
   buf_.append("\r\n");
-  if (!inPlace_ && buf_.size() >= kBufferSize) Flush();
-}
-
-void TextWriter::Flush() {
-  if (!new_.Write(buf_)) Fail(DosCodeFromErrno(errno, IoStep::Write));
-  buf_.clear();
 }
 
 void TextWriter::Close(const FileStamp* expected) {
   if (!open_) throw RunError(103, path_);
-  if (expected && StampOf(NativeHostPath(target_, false)) != *expected) {
-    Discard();
-    throw ChangedWhileSaving{};
-  }
-  if (inPlace_) return SaveInPlace();
-  Flush();
-  // ENOENT: the directory went before the rename.
-  if (!new_.Commit()) Fail(errno == ENOENT ? 3 : DosCodeFromErrno(errno, IoStep::Write));
   open_ = false;
+  // Looked at afresh: the file may have changed since the writer was made.
+  const int pathFd = OpenPath(file_);
+  struct Closer {
+    int fd;
+    ~Closer() {
+      if (fd >= 0) CurrentHost().Close(fd);
+    }
+  } closer{pathFd};
+  struct stat st {};
+  if (pathFd >= 0 && CurrentHost().Fstat(pathFd, &st) != 0)
+    throw RunError(DosCodeFromErrno(errno, IoStep::OpenFile), path_);
+  const FileStamp now = pathFd >= 0 ? StampFromStat(st) : FileStamp{};
+  if (expected && now != *expected) throw ChangedWhileSaving{};
+  if (pathFd < 0) return SaveNew(file_.Name);
+  if (!S_ISREG(st.st_mode)) throw RunError(5, path_);
+  SaveOver(pathFd, st);
 }
 
-void TextWriter::SaveInPlace() {
+void TextWriter::SaveNew(const std::string& name) {
   Host& host = CurrentHost();
-  const std::string backup = MakeBackup(host, target_);
-  if (backup.empty()) {
-    int code = DosCodeFromErrno(errno, IoStep::Write);
-    Discard();
-    throw RunError(code, path_, "no backup could be made in " + BackupDirectory());
+  const int dir = file_.In->Fd();
+  AtomicFile file;
+  if (!file.Create(dir, name))
+    throw RunError(errno == ENOENT ? 3 : DosCodeFromErrno(errno, IoStep::OpenFile), path_);
+  if (!file.Write(buf_)) throw RunError(DosCodeFromErrno(errno, IoStep::Write), path_);
+  // The folder's group, and a mode the umask does not decide for a private file.
+  struct stat folder {};
+  if (host.Fstat(dir, &folder) != 0) throw RunError(DosCodeFromErrno(errno, IoStep::Write), path_);
+  struct stat mine {};
+  if (host.Fstat(file.Fd(), &mine) == 0 && mine.st_gid != folder.st_gid)
+    host.Fchown(file.Fd(), uid_t(-1), folder.st_gid);
+  const bool groupWrites = (folder.st_mode & S_IWGRP) != 0;
+  mode_t mode;
+  if (mode_ == NewFileMode::Private) {
+    mode = groupWrites ? 0660 : 0600;
+  } else {
+    const mode_t mask = umask(0);
+    umask(mask);
+    mode = (0666 & ~mask) | (groupWrites ? S_IRGRP | S_IWGRP : 0);
   }
+  host.Fchmod(file.Fd(), mode);
+  if (!file.Commit(true)) {
+    // A file of that name came meanwhile: it is never replaced unasked.
+    if (errno == EEXIST) throw ChangedWhileSaving{};
+    throw RunError(errno == ENOENT ? 3 : DosCodeFromErrno(errno, IoStep::Write), path_);
+  }
+}
+
+void TextWriter::SaveOver(int pathFd, const struct stat& old) {
+  Host& host = CurrentHost();
+  // A read-only file is refused as DOS refused it, although a rename would not need its
+  // permission; the same open gives the descriptor a write in place goes through.
+  int fd = file_.In->OpenBeneath(file_.Name, O_RDWR | O_NONBLOCK);
+  if (fd < 0 && errno == EACCES) fd = file_.In->OpenBeneath(file_.Name, O_WRONLY | O_NONBLOCK);
+  if (fd < 0) {
+    const int err = errno;
+    if (IsRefusedLink(err)) throw RefusedLink(path_, file_.In->RefusedLinkNote(file_.Name));
+    throw RunError(DosCodeFromErrno(err, IoStep::OpenFile), path_);
+  }
+  struct stat st {};
+  if (host.Fstat(fd, &st) != 0 || !SameFile(st, old)) {
+    host.Close(fd);
+    throw ChangedWhileSaving{};
+  }
+  if (CanReplace(old) && Replace(pathFd, old)) {
+    host.Close(fd);
+    return;
+  }
+  SaveInPlace(fd);
+}
+
+// Replaces the file by rename in its own directory; false where that cannot keep what the
+// file was (a directory that takes no new file, a group or mode refused), nothing written.
+bool TextWriter::Replace(int pathFd, const struct stat& old) {
+  Host& host = CurrentHost();
+  Directory dir;
+  if (!RealPlace(file_, pathFd, old, dir)) return false;
+  AtomicFile file;
+  if (!file.Create(dir.fd, dir.name)) {
+    if (errno == EACCES || errno == EPERM) return false;
+    throw RunError(DosCodeFromErrno(errno, IoStep::OpenFile), path_);
+  }
+  if (!file.Write(buf_)) throw RunError(DosCodeFromErrno(errno, IoStep::Write), path_);
+  // After the last write, before the sync: the old file's owner (root) or group, and mode.
+  struct stat mine {};
+  if (host.Fstat(file.Fd(), &mine) != 0) return false;
+  const uid_t uid = geteuid() == 0 ? old.st_uid : uid_t(-1);
+  const gid_t gid = mine.st_gid != old.st_gid ? old.st_gid : gid_t(-1);
+  if ((uid != uid_t(-1) && uid != mine.st_uid) || gid != gid_t(-1)) {
+    if (host.Fchown(file.Fd(), uid, gid) != 0) return false;
+  }
+  if (host.Fchmod(file.Fd(), old.st_mode & 07777) != 0) return false;
+  if (file.Commit()) return true;
+  // A sticky directory lets only the owner replace a file: written in place instead.
+  if (errno == EPERM) return false;
+  throw RunError(errno == ENOENT ? 3 : DosCodeFromErrno(errno, IoStep::Write), path_);
+}
+
+void TextWriter::SaveInPlace(int fd) {
+  Host& host = CurrentHost();
+  struct Closer {
+    int fd;
+    ~Closer() { CurrentHost().Close(fd); }
+  } closer{fd};
+  std::string old;
+  if (!ReadWhole(fd, old))
+    throw RunError(5, path_, "it cannot be read for the backup a write in place needs");
+  std::string why;
+  const std::string backup = MakeBackup(file_.Name, old, why);
+  if (backup.empty()) throw RunError(DosCodeFromErrno(errno, IoStep::Write), path_, why);
   int failed = 0;
+  bool restored = false;
   {
     QuitHold hold;
-    if (!WriteAll(fd_, buf_) || host.Ftruncate(fd_, off_t(buf_.size())) != 0 ||
-        host.Fsync(fd_) != 0) {
+    if (!Overwrite(fd, buf_)) {
       failed = DosCodeFromErrno(errno, IoStep::Write);
+      restored = Overwrite(fd, old);
     }
-    int fd = fd_;
-    fd_ = -1;
-    if (host.Close(fd) != 0 && !failed) failed = DosCodeFromErrno(errno, IoStep::Write);
   }
-  open_ = false;
-  if (failed) throw RunError(failed, path_, "the old file is kept in " + backup);
-  host.Unlink(backup.c_str());
+  if (!failed || restored) host.Unlink(backup.c_str());
+  if (restored) throw RunError(failed, path_, "nothing saved: the old contents are back");
+  if (failed)
+    throw RunError(failed, path_, "the file is torn: its old contents are kept in " + backup);
 }
 
 }  // namespace dos

@@ -3,18 +3,20 @@
 // Reading: a line ends at CR (one LF right after it is skipped) and at a lone LF; Ctrl-Z
 // ends the file; a line keeps its first 255 characters and the rest of it is skipped; a last
 // line without a line end is read whole.
-// Writing: CR LF after every line, nothing after the last. Saving, as careful editors save:
-// - the file is replaced atomically (a temporary file beside it, fsync, rename, fsync of the
-//   directory) where that keeps its owner, group, mode and hard links;
-// - where it cannot (the directory takes no new file, the file has more than one link, or it
-//   belongs to someone whose owner or group we cannot give a new file), the old file is first
-//   copied whole to a backup outside the definition folders ($XDG_STATE_HOME/zemadm/backup/,
-//   else ~/.local/state/zemadm/backup/) and synced, then written in place and cut to length,
-//   with quit signals held; the backup goes after a good save and is named in the error after
-//   a failed one;
-// - a new file takes its directory's group, and a group-writable mode where the directory is
-//   group-writable;
-// - a symbolic link is followed: the file it points to is rewritten, the link stays.
+// Writing: CR LF after every line, nothing after the last. Saving, for several administrators
+// and root sharing one folder:
+// - the file is named relative to its folder and never followed out of it (folder.h);
+// - a file with one link is replaced atomically (a temporary file beside it, fsync, rename,
+//   fsync of the directory) where the new file can keep the old one's group and mode and,
+//   where the saver becomes its owner, that mode gives the group what it gives the owner;
+//   root keeps the old owner. A link inside the folder stays a link: the file it leads to is
+//   replaced;
+// - otherwise (several links, a directory that takes no new file, a group or mode the saver
+//   cannot keep) the old file is first copied to a backup folder of the saver's own
+//   (backup.h), then written in place and cut to length with quit signals held; a write that
+//   fails puts the old contents back before the error is told, and only where that fails too
+//   does the error name the backup and say that the file is torn;
+// - a new file takes its folder's group; it never replaces a file that came meanwhile.
 // A failure before the old file is touched leaves it whole.
 #pragma once
 
@@ -23,7 +25,8 @@
 #include <string_view>
 #include <vector>
 
-#include "dos/atomic_file.h"
+#include "dos/file_stamp.h"
+#include "dos/folder.h"
 #include "dos/paths.h"
 
 namespace dos {
@@ -55,20 +58,6 @@ class LineSplitter {
 
 std::vector<std::string> SplitTextLines(std::string_view bytes);
 
-// What tells whether a file changed since it was read: which file it is, its size and its
-// time stamp. Exists is false where there is no file.
-struct FileStamp {
-  bool Exists = false;
-  uint64_t Device = 0;
-  uint64_t Inode = 0;
-  int64_t Size = 0;
-  int64_t ModifiedNs = 0;
-  bool operator==(const FileStamp&) const = default;
-  bool SameFile(const FileStamp& o) const {
-    return Exists && o.Exists && Device == o.Device && Inode == o.Inode;
-  }
-};
-
 // The stamp of the file `path` names, links followed; a missing file (or directory of its
 // path) gives Exists false.
 FileStamp StampOf(const DosPath& path);
@@ -77,18 +66,13 @@ FileStamp StampOf(const DosPath& path);
 // was written.
 struct ChangedWhileSaving {};
 
-// What must be asked before saving over a file, now as `now`: nothing (a new file, or the
-// file `read` as it was read), whether to replace a file the saver did not read, or whether
-// to save over the file read although it changed since (or went, when the file saved is the
-// very file read: `savesRead`).
-enum class SaveQuestion { None, Replace, Changed };
-SaveQuestion QuestionBeforeSaving(const FileStamp& now, const FileStamp* read, bool savesRead);
-
 class TextReader {
  public:
   // Opens an existing regular file; throws RunError (2, 3, 5, 15 ...) when it cannot (5 for a
   // directory, device, fifo or socket, which is opened without waiting).
   explicit TextReader(const DosPath& path);
+  // The same for a file in a folder, opened beneath it (RefusedLink for a link not followed).
+  explicit TextReader(const FolderFile& file);
   ~TextReader();
   TextReader(const TextReader&) = delete;
   TextReader& operator=(const TextReader&) = delete;
@@ -104,6 +88,8 @@ class TextReader {
   const DosPath& Opened() const { return opened_; }
 
  private:
+  void Opened(int fd);
+
   std::string path_;
   DosPath opened_;
   FileStamp stamp_;
@@ -114,42 +100,42 @@ class TextReader {
   bool eof_ = false;
 };
 
+// How a new file is made readable. Shared: as the umask says, writable by the folder's group
+// where the folder is (DLOAD files). Private: never by others, whatever the umask (ID files
+// hold passwords): 0660 where the folder is group-writable, else 0600.
+enum class NewFileMode { Shared, Private };
+
 class TextWriter {
  public:
-  // Checks that the file can be saved, and prepares: throws RunError (3, 5, 15, 150 ...)
-  // when it cannot. Nothing of the old file is touched before Close().
+  // Checks that the file can be saved: throws RunError (3, 5, 15 ...) when it cannot, and
+  // RefusedLink for a link not followed. Nothing of the old file is touched before Close().
+  // The file `path` names, in the folder it lies in.
   explicit TextWriter(const DosPath& path);
+  explicit TextWriter(FolderFile file, NewFileMode mode = NewFileMode::Shared);
   // Without Close() (e.g. while an exception unwinds) nothing is saved and no trace is left.
-  ~TextWriter();
+  ~TextWriter() = default;
   TextWriter(const TextWriter&) = delete;
   TextWriter& operator=(const TextWriter&) = delete;
 
   void WriteLine(std::string_view line);
   // Saves, by the rules above. With `expected`, the file must still be as it was when the
-  // caller last looked (its stamp then): else ChangedWhileSaving, and nothing is written.
-  // Throws RunError (101 ...) on failure: the old file is whole, or was written in place and
-  // its backup is kept and named in the error.
+  // caller last looked (its stamp then; a file that was not there must still be missing):
+  // else ChangedWhileSaving, and nothing is written. Throws RunError (101 ...) on failure:
+  // the old file is whole, or the error says where its backup is.
   void Close(const FileStamp* expected = nullptr);
 
-  // Whether Close will write in place (after a backup) rather than replace the file.
-  bool InPlace() const { return inPlace_; }
-
  private:
-  void Flush();
-  [[noreturn]] void Fail(int code);
-  void Discard();
-  void SaveInPlace();
+  void Check();
+  void SaveNew(const std::string& name);
+  void SaveOver(int pathFd, const struct stat& old);
+  bool Replace(int pathFd, const struct stat& old);
+  void SaveInPlace(int fd);
 
-  std::string path_;    // DOS path, for the error message
-  std::string target_;  // native
-  AtomicFile new_;      // the file that replaces the target
-  int fd_ = -1;         // in place: the target itself
+  FolderFile file_;
+  NewFileMode mode_ = NewFileMode::Shared;
+  std::string path_;  // DOS path, for the error message
   std::string buf_;
   bool open_ = false;
-  bool inPlace_ = false;
 };
-
-// The directory backups of files written in place go to.
-std::string BackupDirectory();
 
 }  // namespace dos

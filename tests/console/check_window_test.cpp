@@ -1,6 +1,7 @@
 #include "app/check_window.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "definitions/home_dir.h"
 #include "dialog_fixture.h"
@@ -16,6 +17,8 @@ class CheckWindowTest : public TempTree {
     MakeDir("DLOADS");
     MakeFile("USERIDS/A.ID", "PW=A\r\nDLOAD=GONE\r\n");
     MakeFile("USERIDS/B.ID", "LOG=X.LOG\r\n");
+    // As the console makes ID files: no other user reads them.
+    for (const char* f : {"USERIDS/A.ID", "USERIDS/B.ID"}) chmod(Native(f).c_str(), 0640);
     SetHomeDir("D:\\");
   }
   void TearDown() override {

@@ -1,6 +1,7 @@
 #include "clientid/create_id_wizard.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <initializer_list>
@@ -10,6 +11,7 @@
 #include "definitions/id_file.h"
 #include "definitions/id_home.h"
 #include "dialog_fixture.h"
+#include "dos/folder_lock.h"
 #include "dos/run_error.h"
 #include "wizard_script.h"
 
@@ -34,6 +36,11 @@ class CreateIdWizardTest : public IdHome {
     EXPECT_TRUE(h.driver.ScriptDone());
   }
   bool Written() const { return !Listing("USERIDS").empty(); }
+  // Create ID of `id` with one password up to "SAVE ?", answered Yes.
+  static std::vector<WizardStep> ToSave(const std::string& id) {
+    return {{kId, id}, {kLog},   {kPw, "new"}, {kPw},  {kInv, "", kbEsc},
+            {kCmd},    {kDload}, {kCmd},       {kSave}};
+  }
 
   HeadlessKit h;
 };
@@ -190,24 +197,68 @@ TEST_F(CreateIdWizardTest, CancelsAndRefusalsWriteNothing) {
   }
 }
 
-// A typo must not wipe another client's file: SAVE over an existing ID file asks first.
+// A typo must not wipe another client's file: SAVE over an existing ID file asks first, and
+// Enter alone answers No.
 TEST_F(CreateIdWizardTest, SavingOverAnExistingIdAsksFirst) {
-  const std::vector<WizardStep> toSave = {
-      {kId, "client7"}, {kLog},   {kPw, "new"}, {kPw},  {kInv, "", kbEsc},
-      {kCmd},           {kDload}, {kCmd},       {kSave}};
-  for (uint16_t answer : {uint16_t(kbEsc), uint16_t(kbEnter)}) {
+  for (uint16_t answer : {uint16_t(kbEsc), uint16_t(kbEnter), uint16_t(kbAltY)}) {
+    SCOPED_TRACE(answer);
     MakeFile("USERIDS/client7.id", "PW=OLD\r\n");
-    std::vector<WizardStep> steps = toSave;
+    std::vector<WizardStep> steps = ToSave("client7");
     steps.push_back({"CLIENT7.ID exists. Replace it?", "", answer});
     Run(steps);
     const std::string file = Contents("USERIDS/client7.id");
-    if (answer == kbEsc) {
+    if (answer != kbAltY) {
       EXPECT_EQ(file, "PW=OLD\r\n") << "No writes nothing";
     } else {
       EXPECT_NE(file.find("PW=NEW\r\n"), std::string::npos) << file;
     }
-    EXPECT_EQ(Listing("USERIDS"), std::vector<std::string>{"client7.id"});
+    // The folder's lock is made only by a save, never while a question is open.
+    const std::vector<std::string> saved = {".zemadm.lock", "client7.id"}, kept = {"client7.id"};
+    EXPECT_EQ(Listing("USERIDS"), answer == kbAltY ? saved : kept);
   }
+}
+
+// Another administrator saving in USERIDS holds its lock: after the wait the box names who,
+// and asks "Try again?"; No writes nothing, Yes once the other is done saves.
+TEST_F(CreateIdWizardTest, AFolderBeingSavedIsWaitedForThenAskedAbout) {
+  dos::SetLockProgram("zemctl import");
+  dos::SetLockWait(std::chrono::milliseconds(50));
+  for (uint16_t answer : {uint16_t(kbEsc), uint16_t(kbEnter)}) {
+    auto folder = std::make_unique<dos::Folder>(dos::DosPath("D:\\USERIDS"));
+    auto other = std::make_unique<dos::FolderLock>(*folder);
+    ASSERT_TRUE(other->Take());
+    QueueSteps(h.driver, ToSave("client7"));
+    h.driver.Then([&] {
+      EXPECT_GE(h.driver.Find("USERIDS is being saved").x, 0) << h.driver.Text();
+      EXPECT_GE(h.driver.Find("(zemctl import, pid " + std::to_string(getpid()) + ")").x, 0);
+      other.reset();  // the other is done
+    });
+    QueueSteps(h.driver, {{"Try again?", "", answer}});
+    CreateIdWizard();
+    EXPECT_TRUE(h.driver.ScriptDone());
+    EXPECT_EQ(std::filesystem::exists(Native("USERIDS/CLIENT7.ID")), answer == kbEnter);
+  }
+  dos::SetLockWait(std::chrono::seconds(10));
+  dos::SetLockProgram("zemadm");
+}
+
+// A link in USERIDS that leads out of it ends the save with run-time error 5: nothing is
+// written, there or where it leads.
+TEST_F(CreateIdWizardTest, ASaveThatMeetsALinkOutOfUseridsIsRefused) {
+  MakeDir("ETC");
+  MakeFile("ETC/some.conf", "root's\n");
+  ASSERT_EQ(symlink(Native("ETC/some.conf").c_str(), Native("USERIDS/CLIENT7.ID").c_str()), 0);
+  QueueSteps(h.driver, ToSave("client7"));
+  try {
+    CreateIdWizard();
+    ADD_FAILURE() << "saved through the link";
+  } catch (const dos::RunError& e) {
+    EXPECT_EQ(e.Code, 5);
+    EXPECT_NE(e.Note.find("a symbolic link to " + Native("ETC/some.conf")), std::string::npos);
+  }
+  EXPECT_EQ(Contents("ETC/some.conf"), "root's\n");
+  EXPECT_EQ(Listing("USERIDS"), std::vector<std::string>{"CLIENT7.ID"});
+  EXPECT_EQ(Listing("ETC"), std::vector<std::string>{"some.conf"});
 }
 
 // Without USERIDS, or when it takes no new file, the program ends before the first prompt:
@@ -228,16 +279,8 @@ TEST_F(CreateIdWizardTest, WritesIntoItsOwnInstallationNotATwin) {
   MakeDir("x/ZEMPRAL/USERIDS");
   MakeDir("x/zempral/USERIDS");
   SetHomeDir(dos::DosPath::OfHost('D', {"x", "zempral"}, true));
-  Run({{kId, "new1"},
-       {kLog},
-       {kPw, "p"},
-       {kPw},
-       {kInv, "", kbEsc},
-       {kCmd},
-       {kDload},
-       {kCmd},
-       {kSave}});
-  EXPECT_EQ(Listing("x/zempral/USERIDS"), std::vector<std::string>{"NEW1.ID"});
+  Run(ToSave("new1"));
+  EXPECT_EQ(Listing("x/zempral/USERIDS"), (std::vector<std::string>{".zemadm.lock", "NEW1.ID"}));
   EXPECT_EQ(Listing("x/ZEMPRAL/USERIDS"), std::vector<std::string>{});
 }
 
@@ -252,15 +295,7 @@ TEST_F(CreateIdWizardTest, CancelShowsItsMessageAndLeavesWhatWasEntered) {
 TEST_F(CreateIdWizardTest, EveryRunStartsWithEmptyLists) {
   ClientId.Passwords[2] = "OLD";
   ClientId.DloadNames[1] = "OLD";
-  Run({{kId, "n"},
-       {kLog},
-       {kPw, "new"},
-       {kPw},
-       {kInv, "", kbEsc},
-       {kCmd},
-       {kDload},
-       {kCmd},
-       {kSave}});
+  Run(ToSave("n"));
   std::string file = Contents("USERIDS/N.ID");
   EXPECT_EQ(file.find("OLD"), std::string::npos) << file;
 }

@@ -230,8 +230,9 @@ TEST_F(EditIdWizardTest, EditsAndSaves) {
     HeadlessKit h;
     k.script(h.driver);
     RunWizard(h);
-    // Written back over the file that was chosen, not beside it.
-    EXPECT_EQ(Listing("ADMIN/USERIDS"), std::vector<std::string>{"client7.id"}) << k.what;
+    // Written back over the file that was chosen, not beside it (the folder's lock beside).
+    EXPECT_EQ(Listing("ADMIN/USERIDS"), (std::vector<std::string>{".zemadm.lock", "client7.id"}))
+        << k.what;
     EXPECT_EQ(Contents("ADMIN/USERIDS/client7.id"), k.file) << k.what;
   }
 }
@@ -321,7 +322,8 @@ TEST_F(EditIdWizardTest, FileOutsideUseridsIsWrittenIntoUserids) {
   d.Key(kbDown).Key(kbEnter);  // OTHER
   d.Key(kbShiftTab);
   Step(d, "CLIENT9.ID");
-  Step(d, "1 other line");  // CLIENT7's inventory line is not this ID's: a save drops it
+  // CLIENT7's inventory line is not this ID's: a save drops it. No is focused: Yes by its key.
+  Step(d, "1 other line", "", kbAltY);
   Step(d, "PassWord ?", "", kbEsc);
   RestUnchanged(d);
   RunWizard(h);
@@ -382,7 +384,7 @@ TEST_F(EditIdWizardTest, EveryFileStartsFromAnEmptyLogName) {
   TMemoryDriver& d = h.driver;
   d.Key(kbDown);
   Step(d, "B.ID");
-  Step(d, "1 other line");
+  Step(d, "1 other line", "", kbAltY);
   Step(d, "PassWord ?", "", kbEsc);
   RestUnchanged(d);
   RunWizard(h);
@@ -408,6 +410,24 @@ TEST_F(EditIdWizardTest, AFileNameNoIdCanHaveIsRefused) {
   }
 }
 
+// A link in USERIDS that leads out of it is refused in a box before anything is read.
+TEST_F(EditIdWizardTest, ALinkOutOfUseridsIsRefusedBeforeAnythingIsRead) {
+  std::filesystem::remove(Native("ADMIN/USERIDS/client7.id"));
+  MakeDir("ETC");
+  MakeFile("ETC/some.conf", "PW=ROOT\n");
+  ASSERT_EQ(symlink(Native("ETC/some.conf").c_str(), Native("ADMIN/USERIDS/VICTIM.ID").c_str()), 0);
+  HeadlessKit h;
+  Step(h.driver, "ID to edit");
+  h.driver.Then([&h] {
+    EXPECT_NE(h.driver.Find("is a symbolic link,").x, -1) << h.driver.Text();
+    EXPECT_NE(h.driver.Find("not followed in USERIDS:").x, -1);
+    EXPECT_EQ(h.driver.Find("ROOT").x, -1) << "read";
+  });
+  Step(h.driver, " Invalid ID ");
+  RunWizard(h);
+  EXPECT_EQ(Contents("ETC/some.conf"), "PW=ROOT\n");
+}
+
 // What a save would drop is told before the first prompt; No leaves the file as it was.
 TEST_F(EditIdWizardTest, NoToWhatASaveDropsLeavesTheFile) {
   std::string file = "* kept by hand\r\n";
@@ -425,23 +445,29 @@ TEST_F(EditIdWizardTest, NoToWhatASaveDropsLeavesTheFile) {
   EXPECT_EQ(Contents("ADMIN/USERIDS/client7.id"), file);
 }
 
-// Two administrators on one ID: a save over a file that changed since it was read asks first.
+// Two administrators on one ID: a save over a file that changed since it was read asks first,
+// No focused, also where the other saved by rename (the same name, another file) or in place.
 TEST_F(EditIdWizardTest, AFileChangedSinceItWasReadIsNotOverwrittenSilently) {
-  for (uint16_t answer : {uint16_t(kbEsc), uint16_t(kbEnter)}) {
-    MakeFile("ADMIN/USERIDS/client7.id", kHandWritten);
-    HeadlessKit h;
-    TMemoryDriver& d = h.driver;
-    Step(d, "ID to edit");
-    Step(d, "PassWord ?", "", kbEsc);
-    d.Then([this] { MakeFile("ADMIN/USERIDS/client7.id", "PW=THEIRS\r\n"); });
-    RestUnchanged(d);
-    Step(d, "changed since it was read", "", answer);
-    RunWizard(h);
-    const std::string now = Contents("ADMIN/USERIDS/client7.id");
-    if (answer == kbEsc) {
-      EXPECT_EQ(now, "PW=THEIRS\r\n");
-    } else {
-      EXPECT_EQ(now, IdFile("CLIENT7", "ZEMPRAL.LOG", kPws, {"TOOLS"}));
+  const std::string theirs = "PW=THEIRS\r\n";
+  for (bool rename : {false, true}) {
+    for (uint16_t answer : {uint16_t(kbEsc), uint16_t(kbEnter), uint16_t(kbAltY)}) {
+      SCOPED_TRACE(std::to_string(rename) + " " + std::to_string(answer));
+      MakeFile("ADMIN/USERIDS/client7.id", kHandWritten);
+      HeadlessKit h;
+      TMemoryDriver& d = h.driver;
+      Step(d, "ID to edit");
+      Step(d, "PassWord ?", "", kbEsc);
+      d.Then([this, rename, theirs] {
+        if (!rename) return MakeFile("ADMIN/USERIDS/client7.id", theirs);
+        MakeFile("ADMIN/USERIDS/new.tmp", theirs);
+        std::filesystem::rename(Native("ADMIN/USERIDS/new.tmp"),
+                                Native("ADMIN/USERIDS/client7.id"));
+      });
+      RestUnchanged(d);
+      Step(d, "CLIENT7.ID changed since it was read", "", answer);
+      RunWizard(h);
+      EXPECT_EQ(Contents("ADMIN/USERIDS/client7.id"),
+                answer == kbAltY ? IdFile("CLIENT7", "ZEMPRAL.LOG", kPws, {"TOOLS"}) : theirs);
     }
   }
 }

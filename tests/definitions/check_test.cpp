@@ -1,10 +1,13 @@
 #include "definitions/check.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <vector>
 
 #include "definitions/home_dir.h"
+#include "dos/folder_lock.h"
 #include "dos/temp_tree.h"
 
 namespace {
@@ -27,11 +30,15 @@ class Check : public TempTree {
     MakeDir("HOME/DLOADS");
     MakeDir("SRC");
     SetHomeDir("D:\\HOME\\");
+    // ID files as the console makes them: no other user reads them.
+    umask_ = umask(027);
   }
   void TearDown() override {
+    umask(umask_);
     HomeDir = dos::DosPath();
     TempTree::TearDown();
   }
+  mode_t umask_ = 0;
   // "FILE kind" for every problem, in order.
   static std::vector<std::string> Found(DefinitionCheck& c) {
     c.Run();
@@ -88,6 +95,47 @@ TEST_F(Check, UnreadableFilesAndFoldersAreProblemsNotEnds) {
   EXPECT_EQ(Found(c),
             (std::vector<std::string>{"DLOADS unreadable", "USERIDS\\PIPE.ID unreadable"}));
   EXPECT_EQ(c.Summary(), "2 ID files, 0 DLOAD files: 2 problems");
+}
+
+// What a save would not follow or what could harm: links out of a folder (a link to nothing
+// included, which a listing does not show), ID files every local user can read, and what an
+// interrupted save left, looked for while the folder's lock is held.
+TEST_F(Check, LinksReadableIdFilesAndTemporaryFiles) {
+  MakeDir("OUT");
+  MakeFile("OUT/secret.conf", "PW=ROOT\r\n");
+  MakeFile("HOME/USERIDS/OPEN.ID", "PW=A\r\n");
+  ASSERT_EQ(chmod(Native("HOME/USERIDS/OPEN.ID").c_str(), 0644), 0);
+  ASSERT_EQ(symlink(Native("OUT/secret.conf").c_str(), Native("HOME/USERIDS/VICTIM.ID").c_str()),
+            0);
+  ASSERT_EQ(symlink("/nowhere", Native("HOME/DLOADS/DEAD.DLD").c_str()), 0);
+  MakeFile("HOME/USERIDS/.zemadm-0123456789abcdef.tmp", "PW=HALF");
+  DefinitionCheck c;
+  EXPECT_EQ(Found(c), (std::vector<std::string>{
+                          "USERIDS\\.ZEMADM-0123456789ABCDEF.TMP temporary-file",
+                          "DLOADS\\DEAD.DLD link",
+                          "USERIDS\\OPEN.ID readable-by-others",
+                          "USERIDS\\VICTIM.ID link",
+                      }));
+  EXPECT_EQ(c.Problems()[0].Text,
+            "left by an interrupted save (none is under way): remove it with rm '" +
+                Native("HOME/USERIDS/.zemadm-0123456789abcdef.tmp") + "'");
+  EXPECT_EQ(c.Problems()[2].Text, "readable by every local user: it holds passwords");
+  EXPECT_EQ(c.Problems()[3].Text.substr(0, 18), "a symbolic link to");
+  EXPECT_EQ(Contents("OUT/secret.conf"), "PW=ROOT\r\n");
+  EXPECT_FALSE(std::filesystem::exists(Native("HOME/USERIDS/.zemadm.lock"))) << "writes nothing";
+
+  // A save under way holds the lock: its temporary file is not taken for a leftover.
+  dos::Folder ids(HomePath("USERIDS"));
+  dos::FolderLock saving(ids);
+  ASSERT_TRUE(saving.Take(std::chrono::milliseconds(0)));
+  dos::SetLockWait(std::chrono::milliseconds(100));
+  DefinitionCheck busy;
+  const std::vector<std::string> found = Found(busy);
+  dos::SetLockWait(std::chrono::seconds(10));
+  ASSERT_EQ(found.size(), 4u);
+  EXPECT_EQ(found[0], "USERIDS not-checked");
+  EXPECT_EQ(busy.Problems()[0].Text.substr(0, 53),
+            "temporary files not looked for: USERIDS is being save");
 }
 
 }  // namespace

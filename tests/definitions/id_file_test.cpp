@@ -328,7 +328,7 @@ TEST_F(IdFile, NamesTheFirstValueAFileWouldNotGiveBack) {
       continue;
     }
     // What passes comes back from the file as it went in.
-    WriteIdRecord(d, IdFilePath(d.Id), nullptr);
+    WriteIdRecord(d, ::IdFile(d.Id), nullptr);
     ClientIdDefinition back;
     back.Id = d.Id;
     EXPECT_EQ(ReadIdRecord(IdFilePath(d.Id), back).Drops(), 0) << c.name;

@@ -12,11 +12,14 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 
+#include "as_user.h"
 #include "dos/atomic_file.h"
 #include "dos/host.h"
 #include "dos/run_error.h"
+#include "fault_host.h"
 #include "temp_tree.h"
 
 using namespace dos;
@@ -108,50 +111,9 @@ TEST_F(TextFiles, WriterReplacesTheFileWhateverItsCase) {
   EXPECT_EQ(st.st_mode & 0777, 0600u) << "the replacement keeps the old mode";
 }
 
-TEST_F(TextFiles, WriterReplacesWhatALinkPointsToAndKeepsTheLink) {
-  MakeDir("real");
-  MakeDir("USERIDS");
-  MakeFile("real/client7.id", "OLD\r\n");
-  ASSERT_EQ(symlink(Native("real/client7.id").c_str(), Native("USERIDS/client7.id").c_str()), 0);
-  TextWriter w("D:\\USERIDS\\CLIENT7.ID");
-  w.WriteLine("NEW");
-  w.Close();
-  EXPECT_TRUE(std::filesystem::is_symlink(Native("USERIDS/client7.id")));
-  EXPECT_EQ(Contents("real/client7.id"), "NEW\r\n");
-  EXPECT_EQ(Listing("real"), V{"client7.id"});
-}
-
 namespace {
 
-// Fails one kind of call with a chosen errno: a full disk, a directory we may not write in.
-class FailingHost : public Host {
- public:
-  enum class Call { Write, Fsync, Rename, Create, Read };
-  FailingHost(Call call, int err) : call_(call), err_(err) {}
-
-  int Open(const char* path, int flags, mode_t mode) override {
-    if (call_ == Call::Create && (flags & O_CREAT)) return Fail();
-    return Host::Open(path, flags, mode);
-  }
-  ssize_t Write(int fd, const void* buf, size_t count) override {
-    return call_ == Call::Write ? Fail() : Host::Write(fd, buf, count);
-  }
-  int Fsync(int fd) override { return call_ == Call::Fsync ? Fail() : Host::Fsync(fd); }
-  int Rename(const char* from, const char* to) override {
-    return call_ == Call::Rename ? Fail() : Host::Rename(from, to);
-  }
-  ssize_t Read(int fd, void* buf, size_t count) override {
-    return call_ == Call::Read ? Fail() : Host::Read(fd, buf, count);
-  }
-
- private:
-  int Fail() {
-    errno = err_;
-    return -1;
-  }
-  Call call_;
-  int err_;
-};
+using Call = FaultHost::Call;
 
 int CodeOf(const std::function<void()>& f) {
   try {
@@ -165,7 +127,6 @@ int CodeOf(const std::function<void()>& f) {
 }  // namespace
 
 TEST_F(TextFiles, FailedReplaceLeavesTheOldFileWholeAndNoTemporaryFile) {
-  using Call = FailingHost::Call;
   struct Case {
     Call call;
     int err;
@@ -179,7 +140,8 @@ TEST_F(TextFiles, FailedReplaceLeavesTheOldFileWholeAndNoTemporaryFile) {
   const std::string old = "ID=CLIENT7\r\nPASSWORD=OLD\r\n";
   for (const auto& c : cases) {
     MakeFile("USERIDS/CLIENT7.ID", old);
-    FailingHost host(c.call, c.err);
+    FaultHost host;
+    host.Fail(c.call, c.err);
     ScopedHost use(host);
     int code = CodeOf([] {
       TextWriter w("D:\\USERIDS\\CLIENT7.ID");
@@ -218,9 +180,9 @@ TEST_F(TextFiles, ReplaceFileKeepsItsModeAndSyncsTheDirectory) {
   ASSERT_EQ(stat(Native("zemadm.hlp").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0644u);
 
-  using Call = FailingHost::Call;
   for (Call call : {Call::Create, Call::Write, Call::Fsync, Call::Rename}) {
-    FailingHost host(call, EIO);
+    FaultHost host;
+    host.Fail(call, EIO);
     ScopedHost use(host);
     errno = 0;
     EXPECT_FALSE(ReplaceFile(Native("zemadm.hlp"), "newer", 0644)) << int(call);
@@ -278,10 +240,12 @@ TEST_F(TextFiles, RunErrorCodesOfOpening) {
   EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the fifo is left as it was";
 
   // A directory we may not write in: root ignores permission bits, so the host refuses.
-  FailingHost host(FailingHost::Call::Create, EACCES);
+  FaultHost host;
+  host.Fail(Call::Create, EACCES);
   ScopedHost use(host);
   try {
     TextWriter w("D:\\LOCKED\\A.ID");
+    w.Close();
     ADD_FAILURE() << "created a file in a locked directory";
   } catch (const RunError& e) {
     EXPECT_EQ(e.Code, 5);
@@ -301,8 +265,12 @@ TEST_F(TextFiles, PermissionsOfAnOrdinaryUser) {
   ASSERT_EQ(chmod(Native("OPEN").c_str(), 0777), 0);
   ASSERT_EQ(chmod(Native("OPEN/RO.ID").c_str(), 0444), 0);
   ASSERT_EQ(chmod(Native("OPEN/RW.ID").c_str(), 0666), 0);
+  // The backup folder must be the saver's own.
   MakeDir("LOCKED/STATE");
-  ASSERT_EQ(chmod(Native("LOCKED/STATE").c_str(), 0777), 0);
+  ASSERT_EQ(chmod(Native("LOCKED/STATE").c_str(), 0700), 0);
+  if (geteuid() == 0) {
+    ASSERT_EQ(chown(Native("LOCKED/STATE").c_str(), 65534, 65534), 0);
+  }
   MakeFile("LOCKED/RW.ID", "RW\r\n");
   ASSERT_EQ(chmod(Native("LOCKED/RW.ID").c_str(), 0666), 0);
   pid_t pid = fork();
@@ -318,9 +286,16 @@ TEST_F(TextFiles, PermissionsOfAnOrdinaryUser) {
                   w.WriteLine("NEW");
                   w.Close();
                 }) != 0;
-    failures += CodeOf([] { TextWriter("D:\\LOCKED\\NEW.ID"); }) != 5;
-    failures += CodeOf([] { TextWriter("D:\\LOCKED\\OLD.ID"); }) != 5;
-    failures += CodeOf([] { TextWriter("D:\\OPEN\\RO.ID"); }) != 5;  // read-only stays so
+    auto save = [](const char* path) {
+      return CodeOf([path] {
+        TextWriter w(path);
+        w.WriteLine("NEW");
+        w.Close();
+      });
+    };
+    failures += save("D:\\LOCKED\\NEW.ID") != 5;
+    failures += save("D:\\LOCKED\\OLD.ID") != 5;
+    failures += save("D:\\OPEN\\RO.ID") != 5;  // read-only stays so
     failures += CodeOf([] {
                   TextWriter w("D:\\OPEN\\RW.ID");
                   w.WriteLine("NEW");
@@ -381,34 +356,47 @@ TEST_F(Saving, HardLinksStayLinkedAndTheBackupGoesAfterAGoodSave) {
   EXPECT_EQ(Backups(), V{});
 }
 
-TEST_F(Saving, AFailedInPlaceSaveKeepsTheBackupAndNamesIt) {
-  MakeFile("A.ID", "OLD\r\n");
-  ASSERT_EQ(link(Native("A.ID").c_str(), Native("B.ID").c_str()), 0);
-  TextWriter w("D:\\A.ID");
-  ASSERT_TRUE(w.InPlace());
-  w.WriteLine("NEW");
-  // Fails the write into the file itself; the backup's own write comes first and succeeds.
-  class FailSecondWrite : public Host {
-   public:
-    ssize_t Write(int fd, const void* buf, size_t count) override {
-      if (++writes == 2) {
-        errno = ENOSPC;
-        return -1;
+// A write in place that fails (a full disk, the file size limit, an I/O error) puts the old
+// contents back before it tells; only where that fails too is the file torn, and the error
+// names the backup that holds them.
+TEST_F(Saving, AFailedWriteInPlacePutsTheOldContentsBack) {
+  const std::string old = "OLD\r\n" + std::string(3000, 'o') + "\r\n";
+  struct Case {
+    int err;
+    int times;  // writes that fail: the first alone, or the putting back as well
+    int code;
+    const char* note;
+  } cases[] = {{ENOSPC, 1, 101, "nothing saved: the old contents are back"},
+               {EFBIG, 1, 101, "nothing saved: the old contents are back"},
+               {EIO, 1, 101, "nothing saved: the old contents are back"},
+               {EIO, -1, 101, "the file is torn: its old contents are kept in "}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.times);
+    MakeFile("A.ID", old);
+    std::filesystem::remove(Native("B.ID"));
+    ASSERT_EQ(link(Native("A.ID").c_str(), Native("B.ID").c_str()), 0);  // so: in place
+    FaultHost host;
+    host.Fail(Call::Pwrite, c.err, 0, c.times);
+    ScopedHost use(host);
+    try {
+      TextWriter w("D:\\A.ID");
+      w.WriteLine("NEW");
+      w.WriteLine(std::string(5000, 'n'));
+      w.Close();
+      ADD_FAILURE() << "saved";
+    } catch (const RunError& e) {
+      EXPECT_EQ(e.Code, c.code);
+      EXPECT_EQ(e.Note.substr(0, std::strlen(c.note)), c.note);
+      if (c.times < 0) {
+        ASSERT_EQ(Backups().size(), 1u);
+        EXPECT_EQ(e.Note, c.note + Native("STATE/zemadm/backup/") + Backups()[0]);
+        EXPECT_EQ(Contents("STATE/zemadm/backup/" + Backups()[0]), old);
+        continue;
       }
-      return Host::Write(fd, buf, count);
+      EXPECT_EQ(Backups(), V{});
     }
-    int writes = 0;
-  } host;
-  ScopedHost use(host);
-  try {
-    w.Close();
-    ADD_FAILURE() << "saved";
-  } catch (const RunError& e) {
-    EXPECT_EQ(e.Code, 101);
-    ASSERT_EQ(Backups().size(), 1u);
-    const std::string backup = Native("STATE/zemadm/backup/") + Backups()[0];
-    EXPECT_NE(std::string(e.what()).find(backup), std::string::npos) << e.what();
-    EXPECT_EQ(Contents("STATE/zemadm/backup/" + Backups()[0]), "OLD\r\n");
+    EXPECT_EQ(Contents("A.ID"), old);
+    EXPECT_EQ(Contents("B.ID"), old);
   }
 }
 
@@ -437,6 +425,219 @@ TEST_F(Saving, AFileChangedSinceItWasSeenIsNotWritten) {
   EXPECT_FALSE(StampOf("D:\\NONE.ID").Exists);
 }
 
+// A new file's mode: an ID file is never readable by others, whatever the umask; a DLOAD file
+// follows the umask; both are writable by a group-writable folder's group.
+TEST_F(Saving, ANewFilesModeIsItsKindsAndItsFoldersNotTheUmasks) {
+  struct Case {
+    NewFileMode kind;
+    mode_t umask, folder, file;
+  } cases[] = {
+      {NewFileMode::Private, 0022, 0755, 0600},  {NewFileMode::Private, 0002, 02775, 0660},
+      {NewFileMode::Private, 0000, 02770, 0660}, {NewFileMode::Private, 0077, 0770, 0660},
+      {NewFileMode::Shared, 0022, 0755, 0644},   {NewFileMode::Shared, 0022, 02775, 0664},
+      {NewFileMode::Shared, 0077, 0755, 0600},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    const std::string dir = "F" + std::to_string(n++);
+    SCOPED_TRACE(dir);
+    MakeDir(dir);
+    ASSERT_EQ(chmod(Native(dir).c_str(), c.folder), 0);
+    const mode_t old = umask(c.umask);
+    {
+      TextWriter w(FolderFile{std::make_shared<const Folder>(DosPath("D:\\" + dir)), "NEW.ID"},
+                   c.kind);
+      w.WriteLine("PW=SECRET");
+      w.Close();
+    }
+    umask(old);
+    struct stat st {};
+    ASSERT_EQ(stat(Native(dir + "/NEW.ID").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.file);
+  }
+}
+
+// The temporary file: a name nobody can plant or guess (a planted file or link of the name
+// drawn is passed over, untouched), mode 0600 while it is written, its final mode set after
+// the last write and before the sync that makes it durable.
+TEST_F(Saving, TheTemporaryFileIsUnpredictablePrivateAndDurableOnlyWhenFinal) {
+  class Watch : public FaultHost {
+   public:
+    ssize_t GetRandom(void* buf, size_t count, unsigned) override {
+      std::memset(buf, draws++ == 0 ? 0 : 0x5a, count);  // the first draw is planted below
+      return ssize_t(count);
+    }
+    ssize_t Write(int fd, const void* buf, size_t count) override {
+      struct stat st {};
+      if (fstat(fd, &st) == 0) writtenMode = st.st_mode & 07777;
+      order += "w";
+      return FaultHost::Write(fd, buf, count);
+    }
+    int Fchmod(int fd, mode_t mode) override {
+      order += "m";
+      return FaultHost::Fchmod(fd, mode);
+    }
+    int Fsync(int fd) override {
+      struct stat st {};
+      if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) order += "s";
+      return FaultHost::Fsync(fd);
+    }
+    int draws = 0;
+    mode_t writtenMode = 0;
+    std::string order;
+  } host;
+  MakeDir("IDS");
+  MakeFile("IDS/A.ID", "OLD\r\n");
+  ASSERT_EQ(chmod(Native("IDS/A.ID").c_str(), 0640), 0);
+  const std::string planted = ".zemadm-0000000000000000.tmp";
+  ASSERT_EQ(symlink(Native("STATE").c_str(), Native("IDS/" + planted).c_str()), 0);
+  {
+    ScopedHost use(host);
+    TextWriter w("D:\\IDS\\A.ID");
+    w.WriteLine("NEW");
+    w.Close();
+  }
+  EXPECT_EQ(host.draws, 2);
+  EXPECT_EQ(host.writtenMode, 0600u);
+  EXPECT_EQ(host.order, "wms");
+  EXPECT_EQ(Contents("IDS/A.ID"), "NEW\r\n");
+  EXPECT_EQ(Listing("IDS"), (V{planted, "A.ID"}));
+  EXPECT_TRUE(std::filesystem::is_symlink(Native("IDS/" + planted)));
+  struct stat st {};
+  ASSERT_EQ(stat(Native("IDS/A.ID").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_TRUE(IsTemporaryName(".zemadm-5a5a5a5a5a5a5a5a.tmp"));
+  EXPECT_FALSE(IsTemporaryName(".zemadm.lock"));
+}
+
+// A new file never replaces one that came meanwhile, also where the file system has no
+// RENAME_NOREPLACE (EINVAL: a hard link takes its place); the one that came stays whole.
+TEST_F(Saving, ANewFileNeverReplacesOneThatCameMeanwhile) {
+  MakeDir("IDS");
+  for (bool noreplace : {true, false}) {
+    SCOPED_TRACE(noreplace);
+    for (bool comes : {false, true}) {
+      std::filesystem::remove(Native("IDS/NEW.ID"));
+      FaultHost host;
+      if (!noreplace) host.Fail(Call::Rename, EINVAL);
+      if (comes) host.Before(Call::Rename, [this] { MakeFile("IDS/NEW.ID", "THEIRS\r\n"); });
+      ScopedHost use(host);
+      const FileStamp none{};
+      TextWriter w("D:\\IDS\\NEW.ID");
+      w.WriteLine("MINE");
+      if (comes) {
+        EXPECT_THROW(w.Close(&none), ChangedWhileSaving);
+      } else {
+        w.Close(&none);
+      }
+      EXPECT_EQ(Contents("IDS/NEW.ID"), comes ? "THEIRS\r\n" : "MINE\r\n");
+      EXPECT_EQ(Listing("IDS"), V{"NEW.ID"}) << "no temporary file left";
+      EXPECT_EQ(host.Uses(Call::Link), noreplace ? 0 : 1);
+    }
+  }
+}
+
+// Who may replace a file by rename, and who writes it in place. Another member of the file's
+// group replaces it and becomes its owner where the mode gives the group what it gives the
+// owner; root keeps owner, group and mode; a file whose group the saver is not in is written
+// in place and keeps all three.
+TEST_F(Saving, ReplacedByRenameOnlyWhereOwnerGroupAndModeStayRight) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to make files of other users";
+  const uid_t alice = 7001, bob = 7002;
+  const gid_t group = 7000, other = 7009;
+  struct Case {
+    uid_t saver;
+    uid_t owner;
+    gid_t group;
+    mode_t mode;
+    bool renamed;  // else written in place
+    uid_t newOwner;
+  } cases[] = {
+      {bob, alice, group, 0660, true, bob},    {bob, alice, group, 0664, true, bob},
+      {bob, bob, group, 0640, true, bob},      {0, alice, group, 0640, true, alice},
+      {bob, alice, other, 0666, false, alice}, {bob, alice, group, 0760, false, alice},
+  };
+  ASSERT_EQ(chmod(root_.c_str(), 0755), 0);
+  MakeDir("IDS");
+  ASSERT_EQ(chown(Native("IDS").c_str(), 0, group), 0);
+  ASSERT_EQ(chmod(Native("IDS").c_str(), 02770), 0);
+  MakeDir("BOB");  // bob's backup folder
+  ASSERT_EQ(chown(Native("BOB").c_str(), bob, bob), 0);
+  ASSERT_EQ(chmod(Native("BOB").c_str(), 0700), 0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.saver) + " over " + std::to_string(c.owner) + " mode " +
+                 std::to_string(c.mode));
+    MakeFile("IDS/A.ID", "OLD\r\n");
+    ASSERT_EQ(chown(Native("IDS/A.ID").c_str(), c.owner, c.group), 0);
+    ASSERT_EQ(chmod(Native("IDS/A.ID").c_str(), c.mode), 0);
+    struct stat before {};
+    ASSERT_EQ(stat(Native("IDS/A.ID").c_str(), &before), 0);
+    const std::string state = Native("BOB");
+    const int status = AsUser(c.saver, c.saver ? bob : 0, {group}, [&] {
+      setenv("XDG_STATE_HOME", state.c_str(), 1);
+      TextWriter w("D:\\IDS\\A.ID");
+      w.WriteLine("NEW");
+      w.Close();
+      return 0;
+    });
+    ASSERT_EQ(status, 0);
+    struct stat after {};
+    ASSERT_EQ(stat(Native("IDS/A.ID").c_str(), &after), 0);
+    EXPECT_EQ(Contents("IDS/A.ID"), "NEW\r\n");
+    EXPECT_EQ(after.st_ino != before.st_ino, c.renamed);
+    EXPECT_EQ(after.st_uid, c.newOwner);
+    EXPECT_EQ(after.st_gid, c.group);
+    EXPECT_EQ(after.st_mode & 07777, c.mode);
+    EXPECT_EQ(Listing("IDS"), V{"A.ID"});
+  }
+}
+
+// The backup folder must be the saver's own all the way down; where it is not (root run with
+// another user's XDG_STATE_HOME, a group-writable folder, a link on the way) the home from the
+// password database is used, and where that will not do either, the save is refused.
+TEST_F(Saving, ABackupGoesOnlyIntoAFolderOfTheSaversOwn) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to make folders of other users";
+  const uid_t bob = 7002, eve = 7003;
+  ASSERT_EQ(chmod(root_.c_str(), 0755), 0);
+  MakeDir("IDS");
+  ASSERT_EQ(chmod(Native("IDS").c_str(), 0777), 0);
+  MakeDir("EVES");
+  ASSERT_EQ(chown(Native("EVES").c_str(), eve, eve), 0);
+  MakeDir("OPEN");
+  ASSERT_EQ(chown(Native("OPEN").c_str(), bob, bob), 0);
+  ASSERT_EQ(chmod(Native("OPEN").c_str(), 0777), 0);
+  MakeDir("BOBS");
+  ASSERT_EQ(chown(Native("BOBS").c_str(), bob, bob), 0);
+  ASSERT_EQ(symlink(Native("EVES").c_str(), Native("BOBS/zemadm").c_str()), 0);
+  ASSERT_EQ(lchown(Native("BOBS/zemadm").c_str(), bob, bob), 0);
+  for (const char* state : {"EVES", "OPEN", "BOBS"}) {
+    SCOPED_TRACE(state);
+    MakeFile("IDS/A.ID", "OLD\r\n");
+    ASSERT_EQ(link(Native("IDS/A.ID").c_str(), Native("IDS/B.ID").c_str()), 0);  // in place
+    ASSERT_EQ(chmod(Native("IDS/A.ID").c_str(), 0666), 0);
+    const std::string xdg = Native(state);
+    std::string note;
+    // Bob has no home in the password database: nothing else will do.
+    const int status = AsUser(bob, bob, {}, [&] {
+      setenv("XDG_STATE_HOME", xdg.c_str(), 1);
+      try {
+        TextWriter w("D:\\IDS\\A.ID");
+        w.WriteLine("NEW");
+        w.Close();
+      } catch (const RunError& e) {
+        const bool named = e.Note.find("no backup folder of your own: " + xdg) == 0;
+        return e.Code == 5 && named ? 0 : 2;
+      }
+      return 1;
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(Contents("IDS/A.ID"), "OLD\r\n");
+    EXPECT_EQ(Listing("EVES"), V{});
+    std::filesystem::remove(Native("IDS/B.ID"));
+  }
+  EXPECT_EQ(Listing("OPEN"), V{});
+}
+
 TEST_F(TextFiles, NoFileIsMadeInPlaceOfAVanishedCurrentDirectory) {
   MakeDir("WORK");
   ChDir("D:\\WORK");
@@ -450,7 +651,8 @@ TEST_F(TextFiles, NoFileIsMadeInPlaceOfAVanishedCurrentDirectory) {
 TEST_F(TextFiles, ReadErrorIsRunError100) {
   MakeFile("A.ID", "X\r\n");
   TextReader reader("D:\\A.ID");
-  FailingHost host(FailingHost::Call::Read, EIO);
+  FaultHost host;
+  host.Fail(Call::Read, EIO);
   ScopedHost use(host);
   std::string line;
   EXPECT_EQ(CodeOf([&] { reader.ReadLine(line); }), 100);

@@ -122,6 +122,19 @@ class ConsoleTest(unittest.TestCase):
         self.addCleanup(c.close)
         return c
 
+    def create_id(self, c, id_, password):
+        """Create ID with one password, the rest left empty, up to "SAVE ?" answered Yes."""
+        c.keys("M-c").wait_for("Create DLOAD").keys("Enter")
+        self.answer(c, "User ID ?", id_)
+        self.answer(c, "LOG name ?")
+        self.answer(c, "User Password(s) ?", password, same_next=True)
+        self.answer(c, "User Password(s) ?")
+        self.answer(c, "Inventory data ?", key="Escape")
+        self.answer(c, "execute before")
+        self.answer(c, "DLOAD name(s) ?")
+        self.answer(c, "execute after")
+        c.wait_for("Do you want to save").keys("Enter")
+
     def answer(self, c, shown, typed=None, key="Enter", same_next=False):
         """Answers the dialog showing `shown`; the next one may show the same text."""
         c.wait_for(shown)

@@ -90,6 +90,8 @@ class ShellConsole(Console):
                 rel = os.path.relpath(os.path.join(root, name), self.dir)
                 if rel.startswith(".exit") or rel.startswith(".stderr") or rel.startswith(".stty"):
                     continue
+                if name == ".zemadm.lock":  # a folder's lock: made by the first save, kept
+                    continue
                 with open(os.path.join(root, name), "rb") as f:
                     found[rel] = f.read()
         return found

@@ -14,6 +14,8 @@ def tools_and_ids(d):
         f.write(b"PW=A\r\nDLOAD=TOOLS\r\n")
     with open(os.path.join(d, "USERIDS", "B.ID"), "wb") as f:
         f.write(b"LOG=X.LOG\r\nDLOAD=GONE\r\n")
+    for name in ("A.ID", "B.ID"):  # as the console makes them: no other user reads them
+        os.chmod(os.path.join(d, "USERIDS", name), 0o640)
 
 
 class EditDloadAndCheck(ConsoleTest):

@@ -34,7 +34,7 @@ class EditId(ConsoleTest):
         self.answer(c, "ID to edit")
         # The comment written by hand is not kept by a save: the console says so first.
         c.wait_for("CLIENT7.ID: SAVE drops").wait_for("1 other line.")
-        self.answer(c, "Edit anyway?")
+        self.answer(c, "Edit anyway?", key="M-y")  # No is focused: Yes by its letter
         # Two passwords and "< NEW >": add a third.
         c.wait_for("< NEW >")
         rows = c.rows()
@@ -79,7 +79,9 @@ class EditId(ConsoleTest):
             b"CMD=NULL",
             b"CMD=ECHO DONE",
         ]))
-        self.assertEqual(sorted(os.listdir(os.path.join(c.dir, "USERIDS"))), ["client7.id"])
+        # Back over the file chosen; the folder's lock beside it.
+        self.assertEqual(sorted(os.listdir(os.path.join(c.dir, "USERIDS"))),
+                         [".zemadm.lock", "client7.id"])
         # Back in the menu loop, in the program's directory: Alt-X ends normally.
         c.keys("M-x")
         self.assertEqual(c.exit_status(), 0)

@@ -37,7 +37,7 @@ def create_id(c, commands=(), replace=False):
     c.wait_for("execute after").keys("Enter")
     c.wait_for("SAVE ?").keys("Enter")
     if replace:
-        c.wait_for("ABC.ID exists. Replace it?").keys("Enter")
+        c.wait_for("ABC.ID exists. Replace it?").keys("M-y")  # No is focused
 
 
 def create_dload(c):
@@ -169,7 +169,8 @@ class RunTimeErrors(ShellConsoleTest):
         text = c.file("USERIDS/ABC.ID")
         self.assertIn(b"\r\nPW=PW1\r\n", text)
         self.assertIn(b"\r\nCMD=NET USE F: /HOME\r\n", text)
-        self.assertEqual(sorted(os.listdir(os.path.join(c.dir, "USERIDS"))), ["ABC.ID"])
+        self.assertEqual(sorted(os.listdir(os.path.join(c.dir, "USERIDS"))),
+                         [".zemadm.lock", "ABC.ID"])
 
 
 class Signals(ShellConsoleTest):

@@ -41,7 +41,8 @@ class Install(ShellConsoleTest):
         create_id(c)
         c.keys("M-x")
         self.assertRestored(c, 0)
-        self.assertEqual(os.listdir(os.path.join(prefix, "USERIDS")), ["ABC.ID"])
+        self.assertEqual(sorted(os.listdir(os.path.join(prefix, "USERIDS"))),
+                         [".zemadm.lock", "ABC.ID"])  # with the folder's lock
         self.assertEqual(os.listdir(os.path.join(c.dir, "USERIDS")), [])
 
     @unittest.skipUnless(shutil.which("cpack") and shutil.which("dpkg-deb"), "no cpack or dpkg")

@@ -40,16 +40,7 @@ class Installation(ShellConsoleTest):
                 c = self.start(setup=install_beside_a_twin(own, twin),
                                program="./" + own + "/zemadm")
                 # Create ID NEW1: into the own USERIDS.
-                c.keys("M-c").wait_for("Create DLOAD").keys("Enter")
-                self.answer(c, "User ID ?", "new1")
-                self.answer(c, "LOG name ?")
-                self.answer(c, "User Password(s) ?", "pw1", same_next=True)
-                self.answer(c, "User Password(s) ?")
-                self.answer(c, "Inventory data ?", key="Escape")
-                self.answer(c, "execute before")
-                self.answer(c, "DLOAD name(s) ?")
-                self.answer(c, "execute after")
-                self.answer(c, "SAVE ?")
+                self.create_id(c, "new1", "pw1")
                 c.wait_for_file(own + "/USERIDS/NEW1.ID")
                 self.assertFalse(os.path.exists(os.path.join(c.dir, twin, "USERIDS", "NEW1.ID")))
                 # Edit existing ID: the dialog lists the own A.ID; the edit goes back into it.

@@ -61,13 +61,16 @@ class Home:
     def put(self, relative, data):
         with open(self.path(relative), "wb") as f:
             f.write(data)
+        if relative.startswith("USERIDS/"):  # as the programs make ID files: for no other user
+            os.chmod(self.path(relative), 0o660)
 
     def read(self, relative):
         with open(self.path(relative), "rb") as f:
             return f.read()
 
     def ids(self):
-        return sorted(os.listdir(self.path("USERIDS")))
+        """The files in USERIDS, less the folder's lock (made by the first save, kept)."""
+        return sorted(n for n in os.listdir(self.path("USERIDS")) if n != ".zemadm.lock")
 
     def run(self, *args, stdin=None, home=True):
         argv = [CTL] + (["--home", self.dir] if home else []) + list(args)
