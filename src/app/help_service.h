@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/events.h"
+#include "platform/drivers/events.h"
 #include "platform/help/help_file.h"
 #include "platform/window.h"
 

@@ -169,12 +169,18 @@ DosPath HostPathOf(const ResolvedPath& r) {
   return DosPath::OfHost(r.Drive, r.NativeComponents, r.IsDirectory);
 }
 
-std::optional<ResolvedPath> ResolveDosPath(const DosPath& path, bool lastMayBeMissing,
-                                           int* dosErr) {
-  int ignored = 0;
-  int& err = dosErr ? *dosErr : ignored;
-  err = 0;
-  std::string_view rest = path.Typed();
+namespace {
+
+struct Component {
+  std::string text;
+  bool native;   // already a native name (the host part, or the current directory)
+  bool current;  // from the current directory, which is never created
+};
+
+// The drive of a path (typed, of its host part, or the current one; '?' for a letter that is
+// no drive) and the rest after its "X:".
+char DriveAndRest(const DosPath& path, std::string_view& rest) {
+  rest = path.Typed();
   char drive = path.HostDrive();
   if (drive == 0) drive = DriveOf(rest);
   if (drive && !path.IsHost()) {
@@ -182,16 +188,12 @@ std::optional<ResolvedPath> ResolveDosPath(const DosPath& path, bool lastMayBeMi
   } else if (!drive) {
     drive = CurrentDrive();
   }
-  if (drive == '?' || !DriveExists(drive)) {
-    err = 15;
-    return std::nullopt;
-  }
+  return drive;
+}
 
-  struct Component {
-    std::string text;
-    bool native;   // already a native name (the host part, or the current directory)
-    bool current;  // from the current directory, which is never created
-  };
+// The names below the drive's root: the host part's, or the current directory's for a relative
+// path, then the typed ones, "." and ".." taken out.
+std::vector<Component> ComponentsOf(const DosPath& path, char drive, std::string_view rest) {
   std::vector<Component> comps;
   if (path.IsHost()) {
     for (const auto& c : path.HostNames()) comps.push_back({c, true, false});
@@ -205,6 +207,50 @@ std::optional<ResolvedPath> ResolveDosPath(const DosPath& path, bool lastMayBeMi
       comps.push_back({std::string(c), false, false});
     }
   });
+  return comps;
+}
+
+// A run of native names is looked at once, at its end: when that is there, so is every
+// directory before it (one stat for a host path, not one per directory). True when comps[i]
+// lies inside such a run that is there; runThere carries the answer along the run.
+bool InRunThere(const std::vector<Component>& comps, size_t i, const std::string& native,
+                bool& runThere, struct stat& st) {
+  const bool runGoesOn = i + 1 < comps.size() && comps[i + 1].native;
+  if (runGoesOn && !runThere) {
+    std::string end = native;
+    for (size_t j = i; j < comps.size() && comps[j].native; ++j) end += "/" + comps[j].text;
+    runThere = CurrentHost().Stat(end.c_str(), &st) == 0;
+  }
+  if (runGoesOn && runThere) return true;
+  runThere = false;
+  return false;
+}
+
+// Finds c in the native directory: its native name and what stat says; false, with the errno
+// in e, when it is not there.
+bool LookUp(const Component& c, const std::string& native, std::string& name, struct stat& st,
+            int& e) {
+  if (!c.native) return MatchEntry(native, c.text, name, st, e);
+  name = c.text;
+  if (CurrentHost().Stat((native + "/" + name).c_str(), &st) == 0) return true;
+  e = errno;
+  return false;
+}
+
+}  // namespace
+
+std::optional<ResolvedPath> ResolveDosPath(const DosPath& path, bool lastMayBeMissing,
+                                           int* dosErr) {
+  int ignored = 0;
+  int& err = dosErr ? *dosErr : ignored;
+  err = 0;
+  std::string_view rest;
+  char drive = DriveAndRest(path, rest);
+  if (drive == '?' || !DriveExists(drive)) {
+    err = 15;
+    return std::nullopt;
+  }
+  std::vector<Component> comps = ComponentsOf(path, drive, rest);
 
   ResolvedPath r;
   r.Drive = drive;
@@ -216,51 +262,30 @@ std::optional<ResolvedPath> ResolveDosPath(const DosPath& path, bool lastMayBeMi
     err = 3;
     return std::nullopt;
   }
-  bool skipRunStats = false;
+  bool runThere = false;
   for (size_t i = 0; i < comps.size(); ++i) {
-    bool last = i + 1 == comps.size();
+    const Component& c = comps[i];
+    const bool last = i + 1 == comps.size();
     std::string name;
     int e = 0;
-    bool found;
-    if (comps[i].native) {
-      name = comps[i].text;
-      // A run of native names is looked at once, at its end: when that is there, so is every
-      // directory before it (one stat for a host path, not one per directory).
-      const bool runGoesOn = !last && comps[i + 1].native;
-      if (runGoesOn && !skipRunStats) {
-        std::string end = native;
-        size_t j = i;
-        for (; j < comps.size() && comps[j].native; ++j) end += "/" + comps[j].text;
-        skipRunStats = host.Stat(end.c_str(), &st) == 0;
-      }
-      if (runGoesOn && skipRunStats) {
-        native += "/" + name;
-        r.NativeComponents.push_back(std::move(name));
-        continue;
-      }
-      skipRunStats = false;
-      found = host.Stat((native + "/" + name).c_str(), &st) == 0;
-      if (!found) e = errno;
-    } else {
-      found = MatchEntry(native, comps[i].text, name, st, e);
-    }
-    if (!found) {
+    if (c.native && InRunThere(comps, i, native, runThere, st)) {
+      name = c.text;
+    } else if (!LookUp(c, native, name, st, e)) {
       if (e != ENOENT) {
         err = DosCodeFromErrno(e, last ? IoStep::OpenFile : IoStep::DirectoryPart);
         return std::nullopt;
       }
       // A missing host entry keeps its own name; a typed one takes the name as typed.
-      if (!last || !lastMayBeMissing || comps[i].current) {
-        err = last && !comps[i].current ? 2 : 3;
+      if (!last || !lastMayBeMissing || c.current) {
+        err = last && !c.current ? 2 : 3;
         return std::nullopt;
       }
-      if (!comps[i].native) name = Cp437ToUtf8(comps[i].text);
+      if (!c.native) name = Cp437ToUtf8(c.text);
       native += "/" + name;
       r.NativeComponents.push_back(std::move(name));
       r.Native = std::move(native);
       return r;
-    }
-    if (!last && !S_ISDIR(st.st_mode)) {
+    } else if (!last && !S_ISDIR(st.st_mode)) {
       err = 3;
       return std::nullopt;
     }

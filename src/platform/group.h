@@ -1,6 +1,14 @@
 #pragma once
 // TGroup: a view made of subviews. Insertion order is Tab order and back-to-front order:
 // the view inserted last lies in front.
+//
+// Routing in a group (TGroup::HandleEvent):
+//   focused events (keys, commands): pre-process views (ofPreProcess, front to back), then the
+//     current view, then post-process views (ofPostProcess);
+//   positional events (mouse): the front-most visible view containing the point, else nobody;
+//   everything else (broadcasts): every subview, front to back.
+// Disabled views miss positional and focused events but still get broadcasts. A modal view's
+// loop sees every event; views behind it see none, only the status line gets a first look.
 #include <functional>
 #include <memory>
 #include <vector>

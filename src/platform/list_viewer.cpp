@@ -147,108 +147,15 @@ int TListViewer::ItemAt(TPoint local) const {
 void TListViewer::HandleEvent(TEvent& event) {
   TView::HandleEvent(event);
   switch (event.What) {
-    case evMouseDown: {
-      const bool dbl = event.Mouse.Double;
-      int oldItem = Focused;
-      int newItem = MouseInView(event.Mouse.Where) ? ItemAt(MakeLocal(event.Mouse.Where)) : oldItem;
-      int count = 0;
-      do {
-        if (newItem != oldItem) FocusItemNum(newItem);
-        oldItem = newItem;
-        TPoint m = MakeLocal(event.Mouse.Where);
-        if (MouseInView(event.Mouse.Where)) {
-          newItem = ItemAt(m);
-        } else if (NumCols == 1) {
-          // Held above or below the list: step one item every few ticks.
-          if (event.What == evMouseAuto) ++count;
-          if (count == kAutoCount) {
-            count = 0;
-            if (m.y < 0)
-              newItem = Focused - 1;
-            else if (m.y >= Size.y)
-              newItem = Focused + 1;
-          }
-        } else {
-          if (event.What == evMouseAuto) ++count;
-          if (count == kAutoCount) {
-            count = 0;
-            if (m.x < 0)
-              newItem = Focused - Size.y;
-            else if (m.x >= Size.x)
-              newItem = Focused + Size.y;
-            else if (m.y < 0 && Size.y > 0)
-              newItem = Focused - Focused % Size.y;
-            else if (m.y >= Size.y && Size.y > 0)
-              newItem = Focused - Focused % Size.y + Size.y - 1;
-          }
-        }
-      } while (MouseEvent(event, evMouseMove | evMouseAuto));
-      FocusItemNum(newItem);
-      if (dbl && Focused < Range) SelectItem(Focused);
-      ClearEvent(event);
+    case evMouseDown:
+      TrackMouse(event);
       break;
-    }
-    case evMouseWheel: {
-      if (Range == 0) break;
-      const int page = Size.y * NumCols;
-      const int step = kWheelRows * (event.Mouse.Wheel < 0 ? -1 : 1);
-      const int top = std::clamp(TopItem + step, 0, std::max(0, Range - page));
-      // The rows move under a fixed focus row; at either end the focus moves on alone.
-      int item = top != TopItem ? Focused + (top - TopItem) : Focused + step;
-      TopItem = top;
-      FocusItemNum(item);
-      DrawView();
-      ClearEvent(event);
+    case evMouseWheel:
+      Wheel(event);
       break;
-    }
-    case evKeyDown: {
-      int newItem;
-      if (event.KeyDown.CharCode() == ' ' && Focused < Range) {
-        SelectItem(Focused);
-        newItem = Focused;
-      } else {
-        switch (CtrlToArrow(event.KeyDown.KeyCode)) {
-          case kbUp:
-            newItem = Focused - 1;
-            break;
-          case kbDown:
-            newItem = Focused + 1;
-            break;
-          case kbRight:
-            if (NumCols == 1) return;
-            newItem = Focused + Size.y;
-            break;
-          case kbLeft:
-            if (NumCols == 1) return;
-            newItem = Focused - Size.y;
-            break;
-          case kbPgDn:
-            newItem = Focused + Size.y * NumCols;
-            break;
-          case kbPgUp:
-            newItem = Focused - Size.y * NumCols;
-            break;
-          case kbHome:
-            newItem = TopItem;
-            break;
-          case kbEnd:
-            newItem = TopItem + Size.y * NumCols - 1;
-            break;
-          case kbCtrlPgDn:
-            newItem = Range - 1;
-            break;
-          case kbCtrlPgUp:
-            newItem = 0;
-            break;
-          default:
-            return;
-        }
-      }
-      FocusItemNum(newItem);
-      DrawView();
-      ClearEvent(event);
+    case evKeyDown:
+      HandleKey(event);
       break;
-    }
     case evBroadcast:
       if (!(Options & ofSelectable)) break;
       if (event.Message.Command == cmScrollBarClicked &&
@@ -266,6 +173,104 @@ void TListViewer::HandleEvent(TEvent& event) {
       break;
     default:
       break;
+  }
+}
+
+// The focus follows the held mouse; a double click chooses the item.
+void TListViewer::TrackMouse(TEvent& event) {
+  const bool dbl = event.Mouse.Double;
+  int oldItem = Focused;
+  int newItem = MouseInView(event.Mouse.Where) ? ItemAt(MakeLocal(event.Mouse.Where)) : oldItem;
+  int count = 0;
+  do {
+    if (newItem != oldItem) FocusItemNum(newItem);
+    oldItem = newItem;
+    if (MouseInView(event.Mouse.Where)) {
+      newItem = ItemAt(MakeLocal(event.Mouse.Where));
+    } else {
+      // Held outside the list: step every few ticks.
+      if (event.What == evMouseAuto) ++count;
+      if (count == kAutoCount) {
+        count = 0;
+        newItem = ItemBeyond(MakeLocal(event.Mouse.Where), newItem);
+      }
+    }
+  } while (MouseEvent(event, evMouseMove | evMouseAuto));
+  FocusItemNum(newItem);
+  if (dbl && Focused < Range) SelectItem(Focused);
+  ClearEvent(event);
+}
+
+// The item one step towards the mouse held outside the list: the next row in one column; the
+// next column, or the top or bottom of the column, in several. item when the mouse is beside.
+int TListViewer::ItemBeyond(TPoint m, int item) const {
+  if (NumCols == 1) {
+    if (m.y < 0) return Focused - 1;
+    if (m.y >= Size.y) return Focused + 1;
+    return item;
+  }
+  if (m.x < 0) return Focused - Size.y;
+  if (m.x >= Size.x) return Focused + Size.y;
+  if (m.y < 0 && Size.y > 0) return Focused - Focused % Size.y;
+  if (m.y >= Size.y && Size.y > 0) return Focused - Focused % Size.y + Size.y - 1;
+  return item;
+}
+
+void TListViewer::Wheel(TEvent& event) {
+  if (Range == 0) return;
+  const int page = Size.y * NumCols;
+  const int step = kWheelRows * (event.Mouse.Wheel < 0 ? -1 : 1);
+  const int top = std::clamp(TopItem + step, 0, std::max(0, Range - page));
+  // The rows move under a fixed focus row; at either end the focus moves on alone.
+  int item = top != TopItem ? Focused + (top - TopItem) : Focused + step;
+  TopItem = top;
+  FocusItemNum(item);
+  DrawView();
+  ClearEvent(event);
+}
+
+void TListViewer::HandleKey(TEvent& event) {
+  int newItem;
+  if (event.KeyDown.CharCode() == ' ' && Focused < Range) {
+    SelectItem(Focused);
+    newItem = Focused;
+  } else if (std::optional<int> target = KeyTarget(event.KeyDown.KeyCode)) {
+    newItem = *target;
+  } else {
+    return;
+  }
+  FocusItemNum(newItem);
+  DrawView();
+  ClearEvent(event);
+}
+
+// The item a moving key focuses; none for keys that are not the list's.
+std::optional<int> TListViewer::KeyTarget(uint16_t keyCode) const {
+  switch (CtrlToArrow(keyCode)) {
+    case kbUp:
+      return Focused - 1;
+    case kbDown:
+      return Focused + 1;
+    case kbRight:
+      if (NumCols == 1) return std::nullopt;
+      return Focused + Size.y;
+    case kbLeft:
+      if (NumCols == 1) return std::nullopt;
+      return Focused - Size.y;
+    case kbPgDn:
+      return Focused + Size.y * NumCols;
+    case kbPgUp:
+      return Focused - Size.y * NumCols;
+    case kbHome:
+      return TopItem;
+    case kbEnd:
+      return TopItem + Size.y * NumCols - 1;
+    case kbCtrlPgDn:
+      return Range - 1;
+    case kbCtrlPgUp:
+      return 0;
+    default:
+      return std::nullopt;
   }
 }
 

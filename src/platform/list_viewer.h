@@ -2,6 +2,7 @@
 // TListViewer: rows of items in one or more columns, with a focused item and linked scroll
 // bars; TListBox: a list viewer showing the strings of a collection.
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/collections.h"
@@ -37,6 +38,11 @@ class TListViewer : public TView {
 
  private:
   int ItemAt(TPoint local) const;
+  void TrackMouse(TEvent& event);
+  int ItemBeyond(TPoint m, int item) const;
+  void Wheel(TEvent& event);
+  void HandleKey(TEvent& event);
+  std::optional<int> KeyTarget(uint16_t keyCode) const;
   void ShowScrollBar(TScrollBar* bar);
   void SetSteps();
 };

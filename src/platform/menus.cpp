@@ -157,155 +157,149 @@ TRect TMenuView::SubMenuBounds(const TMenuItem* item, TMenu* sub) const {
   return TRect(p, p + s);
 }
 
+// Chooses an item: a submenu opens, an enabled command ends the menu with its command.
+void TMenuView::Choose(TMenuItem* item, MenuStep& step) {
+  Current = item;
+  if (item->SubMenu) {
+    step.open = true;
+  } else if (!item->Disabled) {
+    step.result = item->Command;
+    step.done = true;
+  }
+}
+
+void TMenuView::MouseStep(TEvent& e, MenuStep& step) {
+  bool held = e.What == evMouseDown || e.Mouse.Buttons != 0;
+  if (MouseInView(e.Mouse.Where)) {
+    TMenuItem* item = ItemAt(MakeLocal(e.Mouse.Where));
+    if (!item) return;
+    if (e.What == evMouseUp) {
+      Choose(item, step);
+      if (IsBar()) step.open = false;  // the bar opens its boxes on the press
+    } else if (held) {
+      Current = item;
+      if (IsBar() && item->SubMenu) step.open = true;
+    }
+  } else if (ParentMenu && ParentMenu->MouseInView(e.Mouse.Where) && held) {
+    TMenuItem* parentItem = ParentMenu->ItemAt(ParentMenu->MakeLocal(e.Mouse.Where));
+    if (e.What == evMouseDown && parentItem == ParentMenu->Current) {
+      ParentMenu->closeAll_ = true;  // a second click on the open item closes the menu
+      step.done = true;
+    } else if (parentItem != ParentMenu->Current || e.What == evMouseDown) {
+      PutEvent(e);
+      step.done = true;
+    }
+  } else if (e.What == evMouseDown) {
+    if (ParentMenu) PutEvent(e);  // every level closes
+    step.done = true;
+  }
+}
+
+void TMenuView::KeyStep(TEvent& e, bool autoSelect, MenuStep& step) {
+  uint16_t key = CtrlToArrow(e.KeyDown.KeyCode);
+  switch (key) {
+    case kbUp:
+    case kbDown:
+      if (!IsBar())
+        Current = StepItem(Menu, Current, key == kbDown);
+      else if (key == kbDown)
+        step.open = true;
+      break;
+    case kbLeft:
+    case kbRight:
+      if (IsBar()) {
+        Current = StepItem(Menu, Current, key == kbRight);
+        step.open = autoSelect;
+      } else if (ParentMenu && ParentMenu->IsBar()) {
+        PutEvent(e);
+        step.done = true;
+      }
+      break;
+    case kbHome:
+    case kbEnd:
+      if (!IsBar()) Current = EdgeItem(Menu, key == kbHome);
+      break;
+    case kbEnter:
+      if (Current) Choose(Current, step);
+      break;
+    case kbEsc:
+      step.done = true;
+      if (ParentMenu && ParentMenu->IsBar()) PutEvent(e);
+      break;
+    default:
+      LetterStep(e, step);
+  }
+}
+
+// A letter chooses its item here; an Alt letter the bar's item (handed up from a box); any
+// other key may be a hot key of the whole menu tree.
+void TMenuView::LetterStep(TEvent& e, MenuStep& step) {
+  TMenuItem* item = nullptr;
+  char c = static_cast<char>(e.KeyDown.CharCode());
+  char alt = GetAltChar(e.KeyDown.KeyCode);
+  if (c != 0 && static_cast<uint8_t>(c) >= ' ') {
+    item = FindItem(c);
+  } else if (alt != 0) {
+    if (IsBar()) {
+      item = FindItem(alt);
+    } else if (ParentMenu && ParentMenu->IsBar() && ParentMenu->FindItem(alt)) {
+      PutEvent(e);
+      step.done = true;
+      return;
+    }
+  }
+  if (item) {
+    Choose(item, step);
+    return;
+  }
+  TMenuView* top = this;
+  while (top->ParentMenu) top = top->ParentMenu;
+  if (TMenuItem* hk = top->HotKey(e.KeyDown.KeyCode)) {
+    step.result = hk->Command;
+    step.done = true;
+  }
+}
+
+// Runs the open item's submenu as a box of its own, modal in the owner.
+void TMenuView::OpenSubMenu(MenuStep& step) {
+  TMenuBox box(SubMenuBounds(Current, Current->SubMenu), Current->SubMenu, this);
+  uint16_t r = Owner->ExecView(&box);
+  if (closeAll_) {
+    closeAll_ = false;
+    step.done = true;
+  } else if (r != 0) {
+    step.result = r;
+    step.done = true;
+  }
+  DrawView();
+}
+
 uint16_t TMenuView::Execute() {
-  uint16_t result = 0;
   bool autoSelect = openAtStart_;
   openAtStart_ = false;
   if (!Menu) return 0;
   if (!Current) Current = Selectable(Menu->Default) ? Menu->Default : EdgeItem(Menu, true);
   DrawView();
-  bool done = false;
-  while (!done) {
-    bool open = false;
+  MenuStep step;
+  while (!step.done) {
+    step.open = false;
     TMenuItem* before = Current;
     TEvent e;
     GetEvent(e);
-    switch (e.What) {
-      case evMouseDown:
-      case evMouseMove:
-      case evMouseUp:
-      case evMouseAuto:
-        if (MouseInView(e.Mouse.Where)) {
-          TMenuItem* item = ItemAt(MakeLocal(e.Mouse.Where));
-          if (e.What == evMouseUp) {
-            if (item) {
-              Current = item;
-              if (item->SubMenu) {
-                open = !IsBar();
-              } else if (!item->Disabled) {
-                result = item->Command;
-                done = true;
-              }
-            }
-          } else if (e.What == evMouseDown || e.Mouse.Buttons != 0) {
-            if (item) {
-              Current = item;
-              if (IsBar() && item->SubMenu) open = true;
-            }
-          }
-        } else if (ParentMenu && ParentMenu->MouseInView(e.Mouse.Where) &&
-                   (e.What == evMouseDown || e.Mouse.Buttons != 0)) {
-          TMenuItem* parentItem = ParentMenu->ItemAt(ParentMenu->MakeLocal(e.Mouse.Where));
-          if (e.What == evMouseDown && parentItem == ParentMenu->Current) {
-            ParentMenu->closeAll_ = true;  // a second click on the open item closes the menu
-            done = true;
-          } else if (parentItem != ParentMenu->Current || e.What == evMouseDown) {
-            PutEvent(e);
-            done = true;
-          }
-        } else if (e.What == evMouseDown) {
-          if (ParentMenu) PutEvent(e);  // every level closes
-          done = true;
-        }
-        break;
-      case evKeyDown: {
-        uint16_t key = CtrlToArrow(e.KeyDown.KeyCode);
-        switch (key) {
-          case kbUp:
-          case kbDown:
-            if (!IsBar())
-              Current = StepItem(Menu, Current, key == kbDown);
-            else if (key == kbDown)
-              open = true;
-            break;
-          case kbLeft:
-          case kbRight:
-            if (IsBar()) {
-              Current = StepItem(Menu, Current, key == kbRight);
-              open = autoSelect;
-            } else if (ParentMenu && ParentMenu->IsBar()) {
-              PutEvent(e);
-              done = true;
-            }
-            break;
-          case kbHome:
-          case kbEnd:
-            if (!IsBar()) Current = EdgeItem(Menu, key == kbHome);
-            break;
-          case kbEnter:
-            if (Current) {
-              if (Current->SubMenu) {
-                open = true;
-              } else if (!Current->Disabled) {
-                result = Current->Command;
-                done = true;
-              }
-            }
-            break;
-          case kbEsc:
-            done = true;
-            if (ParentMenu && ParentMenu->IsBar()) PutEvent(e);
-            break;
-          default: {
-            TMenuItem* item = nullptr;
-            char c = static_cast<char>(e.KeyDown.CharCode());
-            char alt = GetAltChar(e.KeyDown.KeyCode);
-            if (c != 0 && static_cast<uint8_t>(c) >= ' ') {
-              item = FindItem(c);
-            } else if (alt != 0) {
-              if (IsBar()) {
-                item = FindItem(alt);
-              } else if (ParentMenu && ParentMenu->IsBar() && ParentMenu->FindItem(alt)) {
-                PutEvent(e);
-                done = true;
-                break;
-              }
-            }
-            if (item) {
-              Current = item;
-              if (item->SubMenu) {
-                open = true;
-              } else if (!item->Disabled) {
-                result = item->Command;
-                done = true;
-              }
-            } else {
-              TMenuView* top = this;
-              while (top->ParentMenu) top = top->ParentMenu;
-              if (TMenuItem* hk = top->HotKey(e.KeyDown.KeyCode)) {
-                result = hk->Command;
-                done = true;
-              }
-            }
-          }
-        }
-        break;
-      }
-      case evCommand:
-        if (e.Message.Command == cmMenu) {
-          if (ParentMenu) PutEvent(e);
-          done = true;
-        } else {
-          PutEvent(e);  // a command from the status line closes the menus and runs at the top
-          done = true;
-        }
-        break;
-      default:
-        break;
+    if (e.What & evMouse) {
+      MouseStep(e, step);
+    } else if (e.What == evKeyDown) {
+      KeyStep(e, autoSelect, step);
+    } else if (e.What == evCommand) {
+      // cmMenu closes the menus level by level; any other command (from the status line)
+      // closes them and runs at the top.
+      if (e.Message.Command != cmMenu || ParentMenu) PutEvent(e);
+      step.done = true;
     }
     if (Current != before) DrawView();
-    if (!done && open && Current && Current->SubMenu && Owner) {
-      TMenuBox box(SubMenuBounds(Current, Current->SubMenu), Current->SubMenu, this);
-      uint16_t r = Owner->ExecView(&box);
+    if (!step.done && step.open && Current && Current->SubMenu && Owner) {
+      OpenSubMenu(step);
       autoSelect = true;
-      if (closeAll_) {
-        closeAll_ = false;
-        done = true;
-      } else if (r != 0) {
-        result = r;
-        done = true;
-      }
-      DrawView();
     }
   }
   if (Current) {
@@ -313,7 +307,7 @@ uint16_t TMenuView::Execute() {
     if (IsBar()) Current = nullptr;
   }
   DrawView();
-  return result;
+  return step.result;
 }
 
 void TMenuView::DoSelect(TEvent& event) {

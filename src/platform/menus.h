@@ -59,6 +59,19 @@ class TMenuView : public TView {
   TRect SubMenuBounds(const TMenuItem* item, TMenu* sub) const;
   bool openAtStart_ = false;
   bool closeAll_ = false;
+
+ private:
+  // What one event of Execute's loop decided.
+  struct MenuStep {
+    bool done = false;
+    bool open = false;  // open the current item's submenu
+    uint16_t result = 0;
+  };
+  void Choose(TMenuItem* item, MenuStep& step);
+  void MouseStep(TEvent& e, MenuStep& step);
+  void KeyStep(TEvent& e, bool autoSelect, MenuStep& step);
+  void LetterStep(TEvent& e, MenuStep& step);
+  void OpenSubMenu(MenuStep& step);
 };
 
 class TMenuBar : public TMenuView {

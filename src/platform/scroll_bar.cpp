@@ -105,100 +105,70 @@ void TScrollBar::HandleEvent(TEvent& event) {
   if (event.What == evMouseDown) {
     Clicked();
     const int clickPart = PartAt(MakeLocal(event.Mouse.Where));
-    if (clickPart != sbIndicator) {
-      // Arrows and page areas repeat while held, as long as the mouse stays on that part.
-      do {
-        if (PartAt(MakeLocal(event.Mouse.Where)) == clickPart && clickPart >= 0)
-          SetValue(Value + ScrollStep(clickPart));
-      } while (MouseEvent(event, evMouseAuto));
-    } else {
-      TRect extent = GetExtent();
-      extent.Grow(1, 1);
-      const int s = GetSize() - 1;
-      int p = GetPos();
-      bool tracking = true;
-      do {
-        TPoint m = MakeLocal(event.Mouse.Where);
-        tracking = extent.Contains(m);
-        int i = tracking ? std::clamp(Vertical() ? m.y : m.x, 1, std::max(1, s - 1)) : GetPos();
-        if (i != p) {
-          p = i;
-          trackPos_ = p;
-          DrawView();
-        }
-      } while (MouseEvent(event, evMouseMove));
-      trackPos_ = -1;
-      DrawView();
-      if (tracking && s > 2) {
-        const int track = s - 2;
-        SetValue(static_cast<int>((static_cast<long>(p - 1) * (Max - Min) + track / 2) / track) +
-                 Min);
-      }
-    }
+    if (clickPart != sbIndicator)
+      RepeatPart(event, clickPart);
+    else
+      DragThumb(event);
     ClearEvent(event);
-    return;
-  }
-  if (event.What == evMouseWheel) {
+  } else if (event.What == evMouseWheel) {
     // The wheel moves a few arrow steps; like the wheel on a list, it takes no focus.
     SetValue(Value + kWheelSteps * ArStep * (event.Mouse.Wheel < 0 ? -1 : 1));
     ClearEvent(event);
-    return;
+  } else if (event.What == evKeyDown && (State & sfVisible)) {
+    std::optional<KeyMove> move = KeyMoveOf(CtrlToArrow(event.KeyDown.KeyCode));
+    if (!move) return;
+    Clicked();
+    SetValue(move->part >= 0 ? Value + ScrollStep(move->part) : move->target);
+    ClearEvent(event);
   }
-  if (event.What != evKeyDown || !(State & sfVisible)) return;
-  int part = -1;
-  int target = Value;
-  const uint16_t key = CtrlToArrow(event.KeyDown.KeyCode);
-  if (Vertical()) {
-    switch (key) {
-      case kbUp:
-        part = sbUpArrow;
-        break;
-      case kbDown:
-        part = sbDownArrow;
-        break;
-      case kbPgUp:
-        part = sbPageUp;
-        break;
-      case kbPgDn:
-        part = sbPageDown;
-        break;
-      case kbCtrlPgUp:
-        target = Min;
-        break;
-      case kbCtrlPgDn:
-        target = Max;
-        break;
-      default:
-        return;
+}
+
+// Arrows and page areas repeat while held, as long as the mouse stays on that part.
+void TScrollBar::RepeatPart(TEvent& event, int clickPart) {
+  do {
+    if (PartAt(MakeLocal(event.Mouse.Where)) == clickPart && clickPart >= 0)
+      SetValue(Value + ScrollStep(clickPart));
+  } while (MouseEvent(event, evMouseAuto));
+}
+
+// The thumb follows the mouse; released on the bar (or a cell beside it), the value follows.
+void TScrollBar::DragThumb(TEvent& event) {
+  TRect extent = GetExtent();
+  extent.Grow(1, 1);
+  const int s = GetSize() - 1;
+  int p = GetPos();
+  bool tracking = true;
+  do {
+    TPoint m = MakeLocal(event.Mouse.Where);
+    tracking = extent.Contains(m);
+    int i = tracking ? std::clamp(Vertical() ? m.y : m.x, 1, std::max(1, s - 1)) : GetPos();
+    if (i != p) {
+      p = i;
+      trackPos_ = p;
+      DrawView();
     }
-  } else {
-    switch (key) {
-      case kbLeft:
-        part = sbLeftArrow;
-        break;
-      case kbRight:
-        part = sbRightArrow;
-        break;
-      case kbCtrlLeft:
-        part = sbPageLeft;
-        break;
-      case kbCtrlRight:
-        part = sbPageRight;
-        break;
-      case kbHome:
-        target = Min;
-        break;
-      case kbEnd:
-        target = Max;
-        break;
-      default:
-        return;
-    }
+  } while (MouseEvent(event, evMouseMove));
+  trackPos_ = -1;
+  DrawView();
+  if (tracking && s > 2) {
+    const int track = s - 2;
+    SetValue(static_cast<int>((static_cast<long>(p - 1) * (Max - Min) + track / 2) / track) + Min);
   }
-  Clicked();
-  if (part >= 0) target = Value + ScrollStep(part);
-  SetValue(target);
-  ClearEvent(event);
+}
+
+std::optional<TScrollBar::KeyMove> TScrollBar::KeyMoveOf(uint16_t key) const {
+  // By the bar's direction: the two arrows and the two pages in the order of their parts,
+  // then the two ends.
+  static constexpr uint16_t kVertical[] = {kbUp, kbDown, kbPgUp, kbPgDn, kbCtrlPgUp, kbCtrlPgDn};
+  static constexpr uint16_t kHorizontal[] = {kbLeft,      kbRight, kbCtrlLeft,
+                                             kbCtrlRight, kbHome,  kbEnd};
+  const uint16_t* keys = Vertical() ? kVertical : kHorizontal;
+  const int firstPart = Vertical() ? sbUpArrow : sbLeftArrow;
+  for (int i = 0; i < 4; ++i)
+    if (keys[i] == key) return KeyMove{firstPart + i};
+  if (key == keys[4]) return KeyMove{-1, Min};
+  if (key == keys[5]) return KeyMove{-1, Max};
+  return std::nullopt;
 }
 
 TScrollBar* TWindow::StandardScrollBar(uint16_t options) {

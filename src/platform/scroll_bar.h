@@ -1,5 +1,7 @@
 #pragma once
 // TScrollBar: a vertical (width 1) or horizontal bar with arrows, a page area and a thumb.
+#include <optional>
+
 #include "platform/view.h"
 
 enum : uint16_t { sbHorizontal = 0, sbVertical = 1, sbHandleKeyboard = 2 };
@@ -42,7 +44,15 @@ class TScrollBar : public TView {
   int ArStep = 1;
 
  private:
+  // A key's move: a part's step (arrow or page), or straight to target when part is -1.
+  struct KeyMove {
+    int part = -1;
+    int target = 0;
+  };
   int PartAt(TPoint local) const;
   void Clicked();
+  void RepeatPart(TEvent& event, int clickPart);
+  void DragThumb(TEvent& event);
+  std::optional<KeyMove> KeyMoveOf(uint16_t key) const;
   int trackPos_ = -1;  // the thumb while it is dragged, else -1
 };

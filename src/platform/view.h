@@ -5,9 +5,9 @@
 #include <string_view>
 
 #include "platform/commands.h"
+#include "platform/drivers/events.h"
+#include "platform/drivers/objects.h"
 #include "platform/drivers/screen_buffer.h"
-#include "platform/events.h"
-#include "platform/objects.h"
 #include "platform/text.h"
 
 class TGroup;
@@ -176,6 +176,11 @@ class TView {
   TRect drawClip_;
   static TScreenBuffer* drawTarget_;
 };
+
+// True when the application's event source last saw no mouse button held. A view that waits
+// for the release of its press ends the wait on this too: another modal loop (help opened
+// with F1 while the button was held) may have taken the release.
+bool MouseButtonsUp();
 
 // Sends an event straight to a view; returns the view that handled it (its InfoPtr), or null.
 void* Message(TView* receiver, uint16_t what, uint16_t command, void* infoPtr);

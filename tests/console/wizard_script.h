@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/drivers/events.h"
 #include "platform/drivers/memory_driver.h"
-#include "platform/events.h"
 
 struct WizardStep {
   WizardStep(std::string shownText, std::string typedText = "", uint16_t keyCode = kbEnter)

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "../platform/terminal_model.h"
+#include "platform/drivers/terminal_model.h"
 #include "platform/drivers/terminal_writer.h"
 
 namespace {

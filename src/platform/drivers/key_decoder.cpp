@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "dos/cp437.h"
-#include "platform/events.h"
+#include "platform/drivers/events.h"
 
 namespace {
 
@@ -250,82 +250,88 @@ TKeyDecoder::Result TKeyDecoder::ParseCsi(std::string_view b, bool final, TRawIn
   const char fin = b[i];
   std::vector<int> p;
   if (!ParseParams(b.substr(2, i - 2), p)) return {Status::Skip, used};
+  uint16_t code = CsiKeyCode(fin, p);
+  if (code == 0) return {Status::Skip, used};
+  SetKey(out, code);
+  return {Status::Done, used};
+}
 
-  auto done = [&](uint16_t code) {
-    if (code == 0) return Result{Status::Skip, used};
-    SetKey(out, code);
-    return Result{Status::Done, used};
-  };
+// The key of a whole CSI sequence: its final byte and parameters; 0 when it is no key.
+uint16_t TKeyDecoder::CsiKeyCode(char fin, const std::vector<int>& p) const {
   unsigned mods = ModsFromParam(Param(p, 1, 1));
   switch (fin) {
     case 'R':
       // A cursor position report answering us late; F3 comes as CSI 1;m R.
-      if (Param(p, 0, 1) != 1) return {Status::Skip, used};
-      return done(FinalLetterCode(fin, mods));
+      if (Param(p, 0, 1) != 1) return 0;
+      return FinalLetterCode(fin, mods);
     case 'Z':
-      return done(0x0F00);
+      return kbShiftTab;
     case 'a':
     case 'b':
     case 'c':
     case 'd':
-      return done(RxvtArrowCode(fin, ModShift));
+      return RxvtArrowCode(fin, ModShift);
     case '~':
+      return NumberKeyCode(Param(p, 0, 0), mods);
+    // rxvt: the modifiers in the final byte
     case '$':
+      return NumberKeyCode(Param(p, 0, 0), ModShift);
     case '^':
+      return NumberKeyCode(Param(p, 0, 0), ModCtrl);
     case '@':
-      break;
+      return NumberKeyCode(Param(p, 0, 0), ModCtrl | ModShift);
     default:
-      return done(FinalLetterCode(fin, mods));
+      return FinalLetterCode(fin, mods);
   }
-  if (fin == '$') mods = ModShift;
-  if (fin == '^') mods = ModCtrl;
-  if (fin == '@') mods = ModCtrl | ModShift;
-  int n = Param(p, 0, 0);
+}
+
+// The key of CSI n ~ (and rxvt's n $, n ^, n @); 0 when none.
+uint16_t TKeyDecoder::NumberKeyCode(int n, unsigned mods) const {
   switch (n) {
     case 1:
     case 7:
-      return done(NamedCode(Named::Home, 0, mods));
+      return NamedCode(Named::Home, 0, mods);
     case 2:
-      return done(NamedCode(Named::Ins, 0, mods));
+      return NamedCode(Named::Ins, 0, mods);
     case 3:
-      return done(NamedCode(Named::Del, 0, mods));
+      return NamedCode(Named::Del, 0, mods);
     case 4:
     case 8:
-      return done(NamedCode(Named::End, 0, mods));
+      return NamedCode(Named::End, 0, mods);
     case 5:
-      return done(NamedCode(Named::PgUp, 0, mods));
+      return NamedCode(Named::PgUp, 0, mods);
     case 6:
-      return done(NamedCode(Named::PgDn, 0, mods));
+      return NamedCode(Named::PgDn, 0, mods);
     case 11:
     case 12:
     case 13:
     case 14:
     case 15:
-      return done(NamedCode(Named::F1, n - 11, mods));
+      return NamedCode(Named::F1, n - 11, mods);
     case 17:
     case 18:
     case 19:
     case 20:
     case 21:
-      return done(NamedCode(Named::F1, n - 12, mods));
+      return NamedCode(Named::F1, n - 12, mods);
     case 23:
     case 24:
       // F11 and F12 have no code here; on the linux console and rxvt these are Shift-F1/F2.
-      if (!ShiftF1FromF11) return {Status::Skip, used};
-      return done(NamedCode(Named::F1, n - 23, mods | ModShift));
+      if (!ShiftF1FromF11) return 0;
+      return NamedCode(Named::F1, n - 23, mods | ModShift);
     case 25:
     case 26:
-      return done(NamedCode(Named::F1, n - 23, mods | ModShift));
+      return NamedCode(Named::F1, n - 23, mods | ModShift);
     case 28:
     case 29:
-      return done(NamedCode(Named::F1, n - 24, mods | ModShift));
+      return NamedCode(Named::F1, n - 24, mods | ModShift);
     case 31:
     case 32:
     case 33:
     case 34:
-      return done(NamedCode(Named::F1, n - 25, mods | ModShift));
+      return NamedCode(Named::F1, n - 25, mods | ModShift);
     default:
-      return {Status::Skip, used};
+      return 0;
   }
 }
 

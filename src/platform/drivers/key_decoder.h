@@ -41,6 +41,8 @@ class TKeyDecoder {
   Result Parse(std::string_view b, bool final, TRawInput& out);
   Result ParseEsc(std::string_view b, bool final, TRawInput& out);
   Result ParseCsi(std::string_view b, bool final, TRawInput& out);
+  uint16_t CsiKeyCode(char fin, const std::vector<int>& p) const;
+  uint16_t NumberKeyCode(int n, unsigned mods) const;
   Result ParseSs3(std::string_view b, bool final, TRawInput& out);
   Result ParseSgrMouse(std::string_view b, bool final, TRawInput& out);
   Result ParseX10Mouse(std::string_view b, bool final, TRawInput& out);

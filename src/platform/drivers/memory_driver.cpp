@@ -1,6 +1,6 @@
 #include "platform/drivers/memory_driver.h"
 
-#include "platform/events.h"
+#include "platform/drivers/events.h"
 
 TMemoryDriver::TMemoryDriver(int columns, int rows, int colors)
     : columns_(columns), rows_(rows), colors_(colors), screen_(columns, rows) {}

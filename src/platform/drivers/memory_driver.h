@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/drivers/driver.h"
-#include "platform/objects.h"
+#include "platform/drivers/objects.h"
 
 struct ScriptExhausted : std::runtime_error {
   ScriptExhausted()

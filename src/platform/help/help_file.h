@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/dos_stream.h"
-#include "platform/objects.h"
+#include "platform/drivers/objects.h"
 #include "platform/view.h"  // hcNoContext
 
 // Byte stored for a blank inside a cross-reference, so that wrapping never splits it.

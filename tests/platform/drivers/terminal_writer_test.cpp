@@ -12,7 +12,7 @@
 #include <string>
 
 #include "platform/drivers/terminal_writer.h"
-#include "platform/terminal_model.h"
+#include "terminal_model.h"
 
 #undef columns
 #undef lines

@@ -1,4 +1,4 @@
-#include "platform/events.h"
+#include "platform/drivers/events.h"
 
 #include <array>
 

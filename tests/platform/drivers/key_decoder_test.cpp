@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "dos/cp437.h"
-#include "platform/events.h"
+#include "platform/drivers/events.h"
 
 namespace {
 

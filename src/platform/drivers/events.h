@@ -1,19 +1,9 @@
 #pragma once
-// Events, key codes and the routing order.
-//
-// Routing in a group (TGroup::HandleEvent):
-//   focused events (keys, commands): pre-process views (ofPreProcess, front to back), then the
-//     current view, then post-process views (ofPostProcess);
-//   positional events (mouse): the front-most visible view containing the point, else nobody;
-//   everything else (broadcasts): every subview, front to back.
-// Disabled views miss positional and focused events but still get broadcasts. A modal view's
-// loop sees every event; views behind it see none, only the status line gets a first look.
+// Events and key codes, as the drivers deliver them.
 #include <cstdint>
 #include <string>
 
-#include "platform/objects.h"
-
-class TView;
+#include "platform/drivers/objects.h"
 
 enum : uint16_t {
   evNothing = 0x0000,
@@ -58,11 +48,6 @@ struct TEvent {
   KeyDownEvent KeyDown;
   MessageEvent Message;
 };
-
-// True when the application's event source last saw no mouse button held. A view that waits
-// for the release of its press ends the wait on this too: another modal loop (help opened
-// with F1 while the button was held) may have taken the release.
-bool MouseButtonsUp();
 
 // Key codes: scan code * 0x100 + character.
 enum : uint16_t {

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "framework_fixture.h"
 #include "help_bytes.h"
+#include "platform/framework_fixture.h"
 #include "platform/help/help_compiler.h"
 
 namespace {
