@@ -12,10 +12,6 @@
 #include "dos/paths.h"
 #include "dos/run_error.h"
 
-#ifndef ZEM_VERSION
-#define ZEM_VERSION "0"
-#endif
-
 namespace {
 
 const char* const kExitCodes =
