@@ -100,8 +100,9 @@ class PackageGroup(ShellConsoleTest):
 
         self.assertEqual(ns.modes(LIB + "/USERIDS", LIB + "/DLOADS"),
                          ["2770 root zempral", "2775 root zempral"])
-        self.assertEqual(ns.out("readlink", "-f", "/usr/lib/zemadm/USERIDS", "/usr/lib/zemadm/DLOADS",
-                                "/usr/bin/zemctl", "/usr/lib/zemadm/zemadm.hlp").split(),
+        self.assertEqual(ns.out("readlink", "-f", "/usr/lib/zemadm/USERIDS",
+                                "/usr/lib/zemadm/DLOADS", "/usr/bin/zemctl",
+                                "/usr/lib/zemadm/zemadm.hlp").split(),
                          [LIB + "/USERIDS", LIB + "/DLOADS", "/usr/lib/zemadm/zemctl",
                           "/usr/share/zemadm/zemadm.hlp"])
 
