@@ -3,12 +3,12 @@
 // is drawn and our own decoder for the bytes the terminal sends, poll() on standard input and a
 // self-pipe for signals.
 //
-// Signals: the first one that ends the program (SIGTERM, SIGHUP, SIGQUIT, SIGUSR1...) reaches
-// the event loop as Terminate, and interrupts a write to a terminal that has stopped reading; a
-// second one, or the first after a short grace, gives the terminal back and ends the program
-// at once. Quit signals held by a save in place wait for its write. A fault gives the terminal
-// back on an alternate stack (a stack overflow too). Ctrl-Z and SIGTSTP leave the terminal as
-// it was found and stop the job; SIGCONT takes it back and has everything drawn again.
+// Signals (terminal_signals.h): the first one that ends the program (SIGTERM, SIGHUP, SIGQUIT,
+// SIGUSR1...) reaches the event loop as Terminate, and interrupts a write to a terminal that has
+// stopped reading; a second one, or the first after a short grace, gives the terminal back and ends
+// the program at once. Quit signals held by a save in place wait for its write. A fault gives the
+// terminal back on an alternate stack (a stack overflow too). Ctrl-Z and SIGTSTP leave the terminal
+// as it was found and stop the job; SIGCONT takes it back and has everything drawn again.
 #include <termios.h>
 
 #include <deque>

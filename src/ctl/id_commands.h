@@ -1,19 +1,11 @@
-// zemctl's commands over the definition files below HomeDir. Each prints to standard output
-// and gives the exit status (sysexits.h); a refusal throws CtlFailure before anything is
-// written, a failed file operation dos::RunError.
+// zemctl's `id` commands over USERIDS below HomeDir. Each prints to standard output and gives
+// the exit status (sysexits.h); a refusal throws CtlFailure before anything is written, a
+// failed file operation dos::RunError.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <vector>
-
-struct CtlFailure {
-  int Exit;
-  std::string Message;  // one line, UTF-8, without the program's name
-};
-
-// The exit status of a run-time error: 77 for access denied, else 74.
-int ExitOfRunError(int dosCode);
 
 struct IdCreateOptions {
   std::string Id;
@@ -40,7 +32,5 @@ int IdShow(const std::string& id, bool json);
 int IdCreate(const IdCreateOptions& o);
 int IdSet(const IdSetOptions& o);
 int IdExport(const std::vector<std::string>& ids);
+// Every record is checked before any is written; a quit signal ends it between files.
 int IdImport(const std::string& from, bool replace, bool dryRun);
-int DloadList(bool longForm, bool json);
-int DloadShow(const std::string& name, bool json);
-int CheckDefinitions(bool json);

@@ -1,0 +1,47 @@
+// The definition folders as zemctl reads them: which files of USERIDS or DLOADS are IDs or
+// DLOADs, how a run over them goes past a file it cannot read, and how a path is shown.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ctl/output.h"
+#include "dos/paths.h"
+#include "dos/run_error.h"
+#include "dos/search.h"
+
+// A definition folder that must exist for reading (writing checks more).
+void RequireFolder(const char* folder);
+
+// A host path as the shell names it.
+std::string NativeShown(const dos::DosPath& path);
+
+// The files of USERIDS or DLOADS whose names an ID or DLOAD can have, in name order, each name
+// once. A path is made only when a file is read: a list of 100,000 names needs none.
+class FolderFiles {
+ public:
+  FolderFiles(const char* folder, const char* extension);
+  size_t size() const { return found_.size(); }
+  const std::string& Name(size_t k) const { return found_[k].first; }
+  dos::DosPath Path(size_t k) const;
+
+  size_t LeftOut = 0;  // files with other names
+
+ private:
+  dos::Listing listing_;
+  std::vector<std::pair<std::string, size_t>> found_;  // name, entry of the listing
+};
+
+// The short form of a list: names only (A-Z, 0-9: the same in UTF-8).
+void ListNames(Output& out, const FolderFiles& files, bool json);
+
+// Says how many files a list left out, if any.
+void TellLeftOut(size_t leftOut, const char* folder, const char* what);
+
+// A run that goes on past files it cannot read, and ends with the status of the first.
+struct Unreadable {
+  int status = 0;
+  void Tell(const dos::RunError& e);
+};

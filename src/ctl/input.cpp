@@ -1,0 +1,85 @@
+#include "ctl/input.h"
+
+#include <fcntl.h>
+#include <sysexits.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+#include "ctl/failure.h"
+#include "ctl/id_json.h"
+#include "ctl/option_rules.h"
+#include "definitions/name_rules.h"
+
+std::string ReadInput(const char* option, const std::string& from, size_t limit, size_t maxLine) {
+  const bool stdinput = from == "-";
+  int fd = stdinput ? STDIN_FILENO : open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  auto fail = [&](int err) {
+    const int exit = err == ENOENT                   ? EX_NOINPUT
+                     : err == EACCES || err == EPERM ? EX_NOPERM
+                                                     : EX_IOERR;
+    Refuse(exit, std::string(option) + " " + (stdinput ? "standard input" : from) + ": " +
+                     std::strerror(err));
+  };
+  if (fd < 0) fail(errno);
+  std::string data;
+  size_t lines = 0, lineStart = 0;
+  char buf[1 << 16];
+  for (;;) {
+    ssize_t n = read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      int err = errno;
+      if (!stdinput) close(fd);
+      fail(err);
+    }
+    if (n == 0) break;
+    for (ssize_t k = 0; k < n; ++k) {
+      if (buf[k] == '\n') {
+        ++lines;
+        lineStart = data.size() + size_t(k) + 1;
+      }
+    }
+    data.append(buf, size_t(n));
+    if (maxLine && data.size() - lineStart > maxLine) {
+      if (!stdinput) close(fd);
+      Refuse(EX_DATAERR, (stdinput ? std::string("standard input") : from) + ": line " +
+                             std::to_string(lines + 1) + ": longer than " +
+                             std::to_string(maxLine) + " bytes; nothing written");
+    }
+    if (data.size() > limit) {
+      if (!stdinput) close(fd);
+      Refuse(EX_DATAERR, std::string(option) + " " + (stdinput ? "standard input" : from) +
+                             ": more than " + std::to_string(limit) + " bytes");
+    }
+  }
+  if (!stdinput) close(fd);
+  return data;
+}
+
+std::vector<std::string> ReadPasswords(const std::string& from) {
+  const std::string data = ReadInput("--passwords-from", from, 1 << 16);
+  std::vector<std::string> passwords;
+  size_t lineNo = 0;
+  for (size_t pos = 0; pos < data.size();) {
+    size_t end = data.find('\n', pos);
+    if (end == std::string::npos) end = data.size();
+    std::string line = data.substr(pos, end - pos);
+    pos = end + 1;
+    ++lineNo;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty()) continue;
+    std::string pw;
+    const bool exact = Utf8ToCp437Exactly(line, pw);
+    UpperCaseInPlace(pw);
+    if (!exact || pw.size() > MaxNameLength || !IsValidName(pw))
+      Refuse(EX_DATAERR,
+             "--passwords-from: line " + std::to_string(lineNo) + ": a password has " + kNameRule);
+    passwords.push_back(std::move(pw));
+  }
+  if (passwords.empty()) Refuse(EX_DATAERR, "--passwords-from: no password; an ID needs one");
+  CheckCount("--passwords-from", passwords.size());
+  return passwords;
+}
