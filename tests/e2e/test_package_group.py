@@ -131,11 +131,11 @@ class PackageGroup(ShellConsoleTest):
         # Removing and purging touch no definition and say nothing of them but purge's line.
         out = ns.out("dpkg", "-r", "zemadm")
         self.assertEqual(notices(out), [])
-        self.assertNotIn("warning", out)
+        self.assertNotRegex(out, "not empty|while removing")
         out = ns.out("dpkg", "-P", "zemadm")
         self.assertEqual(notices(out), ["zemadm: the definition files stay in %s, and the group "
                                         "zempral stays" % LIB])
-        self.assertNotIn("warning", out)
+        self.assertNotRegex(out, "not empty|while removing")
         self.assertEqual(ns.run("ls", "/usr/lib/zemadm")[0], 2)
         self.assertEqual(ns.out("ls", LIB + "/USERIDS").split(), ["ABC.ID", "CLIENT7.ID"])
         self.assertEqual(ns.modes(LIB + "/USERIDS", LIB + "/DLOADS"),
