@@ -16,6 +16,7 @@ if ((${#missing[@]})); then
   $SUDO apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}" >/dev/null
 fi
-# The build type that ships (RelWithDebInfo, as scripts/run.sh and the package build it).
-scripts/build.sh build-bench -DZEM_TESTS=OFF
+# Optimised with debugging information, as scripts/run.sh builds it, and with the C++ run time
+# linked in, as the figures in README were taken (the package links the shared one).
+scripts/build.sh build-bench -DZEM_TESTS=OFF -DZEM_STATIC_RUNTIME=ON
 exec python3 bench/term_bench.py --program-dir build-bench/zemadm "$@"

@@ -6,15 +6,6 @@ _zemctl() {
   for ((i = 1; i < cword; i++)); do
     [[ ${words[i]} == --home ]] && home=(--home "${words[i + 1]}")
   done
-  case $prev in
-    --home) _filedir -d; return ;;
-    --passwords-from) _filedir; return ;;
-    --inventory) COMPREPLY=($(compgen -W "dos os2 none" -- "$cur")); return ;;
-    --dload | --add-dload | --remove-dload)
-      COMPREPLY=($(compgen -W "$("${words[0]}" "${home[@]}" dload list 2>/dev/null)" -- "${cur^^}"))
-      return ;;
-    --log | --before | --after) return ;;
-  esac
   local group="" command=""
   for ((i = 1; i < cword; i++)); do
     case ${words[i]} in
@@ -24,6 +15,20 @@ _zemctl() {
       *) [[ -n $group && -z $command ]] && command=${words[i]} ;;
     esac
   done
+  case $prev in
+    --home) _filedir -d; return ;;
+    --passwords-from) _filedir; return ;;
+    --inventory)
+      # Only id set can take the inventory away.
+      local kinds="dos os2"
+      [[ "$group $command" == "id set" ]] && kinds+=" none"
+      COMPREPLY=($(compgen -W "$kinds" -- "$cur"))
+      return ;;
+    --dload | --add-dload | --remove-dload)
+      COMPREPLY=($(compgen -W "$("${words[0]}" "${home[@]}" dload list 2>/dev/null)" -- "${cur^^}"))
+      return ;;
+    --log | --before | --after) return ;;
+  esac
   local opts
   case "$group $command" in
     " ") opts="id dload check --home --help --version" ;;

@@ -3,7 +3,9 @@
 set -euo pipefail
 need=(cmake ninja-build g++ pkg-config libncurses-dev libgtest-dev libgmock-dev googletest tzdata
       libbenchmark-dev tmux clang libclang-rt-dev clang-format clang-tidy locales python3
-      libcli11-dev nlohmann-json3-dev)
+      libcli11-dev nlohmann-json3-dev
+      # the Debian package: its build, its check, and what its tests install and run
+      build-essential debhelper dpkg-dev lintian adduser bash-completion man-db)
 missing=()
 for p in "${need[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -17,10 +17,6 @@
 #include "dos/quit_hold.h"
 #include "dos/run_error.h"
 
-#ifndef ZEM_VERSION
-#define ZEM_VERSION "0"
-#endif
-
 namespace {
 
 const char* const kExitCodes =

@@ -6,6 +6,7 @@
 
 #include "app/kit_application.h"
 #include "app/registry.h"
+#include "app/version.h"
 #include "console_fixture.h"
 #include "dos/drives.h"
 #include "dos/paths.h"
@@ -13,19 +14,21 @@
 
 namespace {
 
+const std::string kCaption = std::string("zemadm ") + ProgramVersion;
+
 TEST(Application, StartScreenShowsTheMenuBarAndTheStatusLine) {
   HeadlessConsole c;
   c.driver.Then([&] {
     TPoint title = c.driver.Find(" Start Message ");
     EXPECT_GE(title.y, 1) << c.driver.Text();
-    EXPECT_NE(c.driver.Find("zemadm 1.0").y, -1);
+    EXPECT_NE(c.driver.Find(kCaption).y, -1);
   });
   c.driver.Key(kbEnter).Then([&] {
     EXPECT_EQ(c.driver.Row(0).substr(0, 24), "  \xF0  Create  Edit  Quit ");
     EXPECT_EQ(c.driver.AttrAt(5, 0), 0x74);  // the highlighted letter C
     EXPECT_EQ(c.driver.AttrAt(6, 0), 0x70);
     EXPECT_EQ(c.driver.Row(24).substr(0, 21), " Alt-X Exit  F1 Help ");
-    EXPECT_NE(c.driver.Row(24).find("zemadm 1.0"), std::string::npos);
+    EXPECT_NE(c.driver.Row(24).find(kCaption), std::string::npos);
     EXPECT_EQ(c.driver.CharAt(40, 12), 0xB0);  // the desktop
   });
   c.driver.Key(kbAltX);
@@ -44,7 +47,7 @@ TEST(Application, AltXInsideADialogDoesNothing) {
 TEST(Application, StatusLineShowsTheCaptionDisabledAndActsOnClicks) {
   HeadlessConsole c;
   c.driver.Key(kbEnter).Then([&] {
-    int caption = c.driver.Find("zemadm 1.0").x;
+    int caption = c.driver.Find(kCaption).x;
     ASSERT_GT(caption, 0);
     EXPECT_EQ(c.driver.AttrAt(caption, 24), 0x76);  // cmZoom is disabled: the disabled colour
     EXPECT_EQ(c.driver.AttrAt(1, 24), 0x74);        // "Alt-X" highlighted

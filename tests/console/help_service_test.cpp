@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "app/version.h"
 #include "console_fixture.h"
 #include "dos/drives.h"
 #include "platform/help/help_compiler.h"
@@ -174,7 +175,7 @@ TEST_F(HelpService, TheStatusLineCaptionZoomsTheHelpWindow) {
   HeadlessConsole c;
   // The caption follows " Alt-X Exit  F1 Help " on the status line.
   c.driver.Key(kbEnter).Key(kbF1).Then([&] {
-    ASSERT_EQ(c.driver.Find("zemadm 1.0"), (TPoint{22, 24}));
+    ASSERT_EQ(c.driver.Find(std::string("zemadm ") + ProgramVersion), (TPoint{22, 24}));
   });
   c.driver.Click(24, 24);
   c.driver.Then([&] {

@@ -8,6 +8,7 @@ import unittest
 
 BINARY = os.environ.get("ZEMADM_BINARY", "")
 HELP_FILE = os.environ.get("ZEMADM_HELP", "")
+VERSION = os.environ.get("ZEM_VERSION", "")
 
 
 def tmux(*args, check=True):

@@ -1,18 +1,18 @@
 """The console starts, shows its menus and ends as an administrator expects."""
-from harness import ConsoleTest, main
+from harness import VERSION, ConsoleTest, main
 
 
 class Startup(ConsoleTest):
     def test_start_message_then_about(self):
         c = self.start(dismiss_start=False)
         c.wait_for("Start Message")
-        self.assertIn("zemadm 1.0", c.screen())
+        self.assertIn("zemadm " + VERSION, c.screen())
         c.keys("Enter").wait_gone("Start Message")
         # The menu at the left end of the bar has no letter: open Create and move left.
-        c.keys("M-c", "Left").wait_for("About").keys("Enter").wait_for("version 1.0")
+        c.keys("M-c", "Left").wait_for("About").keys("Enter").wait_for("version " + VERSION)
         rows = c.rows()
-        self.assertTrue(any("Copyright (c) 2026 the zemadm authors" in r for r in rows))
-        c.keys("Escape").wait_gone("version 1.0")
+        self.assertTrue(any("Copyright (c) 2026 The zemadm developers" in r for r in rows))
+        c.keys("Escape").wait_gone("version " + VERSION)
 
     def test_menu_bar_and_status_line(self):
         c = self.start()

@@ -11,7 +11,7 @@ import tempfile
 import time
 import unittest
 
-from harness import BINARY, ConsoleTest, main
+from harness import BINARY, VERSION, ConsoleTest, main
 
 CTL = os.environ.get("ZEMCTL_BINARY") or os.path.join(os.path.dirname(BINARY), "zemctl")
 
@@ -492,7 +492,8 @@ class DloadsAndCheck(unittest.TestCase):
 
 class Programs(unittest.TestCase):
     def test_help_and_version(self):
-        for argv, text in (([CTL, "--version"], "zemctl 1.0\n"), ([BINARY, "--version"], "zemadm 1.0\n"),
+        for argv, text in (([CTL, "--version"], "zemctl %s\n" % VERSION),
+                           ([BINARY, "--version"], "zemadm %s\n" % VERSION),
                            ([BINARY, "x", "--help"], "Usage: zemadm")):
             with self.subTest(argv=argv):
                 r = subprocess.run(argv, capture_output=True, text=True, stdin=subprocess.DEVNULL)
