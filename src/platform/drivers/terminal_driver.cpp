@@ -32,6 +32,11 @@ namespace {
 
 constexpr char MouseOnSeq[] = "\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h";
 constexpr char MouseOffSeq[] = "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
+// xterm's "meta sends escape" modes: with its defaults (and mlterm's) Alt+letter comes as an
+// 8-bit character that reads as no key. The terminal's own setting is saved first and put
+// back when we leave, so that a user's choice survives.
+constexpr char MetaOnSeq[] = "\x1b[?1036;1039s\x1b[?1036h\x1b[?1039h";
+constexpr char MetaBackSeq[] = "\x1b[?1036;1039r";
 constexpr uint16_t CtrlZ = 0x2C1A;
 
 using terminal_signals::HaveStartModes;
@@ -130,14 +135,25 @@ bool TTerminalDriver::Open() {
   Decoder.SetShiftF1FromF11(name.starts_with("linux") || name.starts_with("rxvt"));
   LoadTerminfoKeys();
 
-  MouseOn = WantsMouse();
+  // GNU screen holds a lone Esc while it reports the mouse; tmux sets STY's TERM too, so the
+  // terminal's own answer decides, or STY where tmux has not set TMUX.
+  const char* sty = getenv("STY");
+  if (sty && *sty && !getenv("TMUX")) Writer->SetScreen();
   std::string leave;
   AppendLeave(leave, false);
   terminal_signals::CatchSignals(this, leave);
 
   Active = true;
   TakeTerminal();
-  AskRepeat();
+  Ask();
+  if (WantsMouse() && !Writer->Screen()) {
+    MouseOn = true;
+    Out = MouseOnSeq;
+    leave.clear();
+    AppendLeave(leave, false);
+    terminal_signals::SetLeave(leave);
+    Send();
+  }
   return true;
 }
 
@@ -150,6 +166,7 @@ void TTerminalDriver::AppendLeave(std::string& out, bool fromWriter) {
     AppendWithoutDelays(out, TerminfoString("cnorm"));
     if (MouseOn) out += MouseOffSeq;
   }
+  out += MetaBackSeq;
   AppendWithoutDelays(out, TerminfoString("rmkx"));
   AppendWithoutDelays(out, TerminfoString("rmcup"));
 }
@@ -165,6 +182,7 @@ void TTerminalDriver::TakeTerminal() {
   Out.clear();
   AppendWithoutDelays(Out, TerminfoString("smcup"));
   AppendWithoutDelays(Out, TerminfoString("smkx"));
+  Out += MetaOnSeq;
   if (MouseOn) Out += MouseOnSeq;
   Send();
   Writer->Invalidate();
@@ -217,15 +235,15 @@ void TTerminalDriver::Resume() {
   QueueResize();
 }
 
-void TTerminalDriver::AskRepeat() {
-  Out = Writer->RepeatQuery();
+void TTerminalDriver::Ask() {
+  Out = Writer->Question();
   if (Out.empty()) return;
   Send();
   // A local terminal answers in a millisecond; one that never does costs this once. Keys
   // typed meanwhile are kept.
   const uint64_t end = NowMs() + 250;
   std::string got;
-  while (!Writer->TakeRepeatAnswer(got)) {
+  while (!Writer->TakeAnswer(got)) {
     const uint64_t now = NowMs();
     if (now >= end) break;
     struct pollfd fd = {STDIN_FILENO, POLLIN, 0};
