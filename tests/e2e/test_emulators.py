@@ -61,8 +61,8 @@ class PyteConsole(Console):
         self.pyte = AnsweringScreen(80, 25, fd)
         self.stream = pyte.ByteStream(self.pyte)
 
-    def pump(self, until=None, timeout=5.0):
-        """Reads what the program sends until it is quiet (and shows `until`)."""
+    def pump(self, until=None, gone=None, timeout=5.0):
+        """Reads what the program sends until it is quiet (and shows `until`, not `gone`)."""
         end = time.time() + timeout
         last = time.time()
         while time.time() < end:
@@ -76,7 +76,8 @@ class PyteConsole(Console):
                     return self
                 self.stream.feed(data)
                 last = time.time()
-            elif time.time() - last >= QUIET_S and (until is None or until in self.text()):
+            elif time.time() - last >= QUIET_S and (until is None or until in self.text()) \
+                    and (gone is None or gone not in self.text()):
                 return self
         raise AssertionError("%r did not appear behind pyte:\n%s" % (until, self.text()))
 
@@ -107,19 +108,20 @@ def with_ids(directory):
             f.write(b"log=c.log\r\npw=alpha\r\n")
 
 
-# tmux key, the bytes a terminal sends for it, what shows once it is done.
+# tmux key, the bytes a terminal sends for it, what shows once it is done, what is gone then.
 STEPS = [
-    ("Enter", b"\r", "Quit"),
-    ("M-c", b"\x1bc", "Create DLOAD"),
-    ("Enter", b"\r", "User ID ?"),
-    ("Escape", b"\x1b", "ID creation canceled"),
-    ("Enter", b"\r", "Quit"),
-    ("M-e", b"\x1be", "Edit existing ID"),
-    ("Enter", b"\r", "C039.ID"),
-    ("Down", b"\x1bOB", "C001.ID"),
-    ("Escape", b"\x1b", "Quit"),
-    ("F1", b"\x1bOP", "Help"),
-    ("Escape", b"\x1b", "Quit"),
+    ("Enter", b"\r", "Quit", "Start Message"),
+    ("M-c", b"\x1bc", "Create DLOAD", None),
+    ("Enter", b"\r", "User ID ?", "Create DLOAD"),
+    ("Escape", b"\x1b", "ID creation canceled", "User ID ?"),
+    ("Enter", b"\r", "Quit", "ID creation canceled"),
+    ("M-e", b"\x1be", "Edit existing ID", None),
+    ("Enter", b"\r", "C006.ID", "Edit existing ID"),
+    ("Down", b"\x1bOB", "C006.ID", None),
+    ("F1", b"\x1bOP", "Edit existing ID: the file", None),
+    ("Escape", b"\x1b", "C006.ID", "Edit existing ID: the file"),
+    ("Escape", b"\x1b", "ID edit canceled", "C006.ID"),
+    ("Enter", b"\r", "Quit", "ID edit canceled"),
 ]
 
 
@@ -131,9 +133,11 @@ class WithoutRepeat(ShellConsoleTest):
         emulator.pump("Start Message")
         reference.wait_for("Start Message")
         self.assertSame(emulator, reference, "start")
-        for key, data, shows in STEPS:
-            emulator.send(data).pump(shows)
+        for key, data, shows, gone in STEPS:
+            emulator.send(data).pump(shows, gone)
             reference.keys(key).wait_for(shows)
+            if gone:
+                reference.wait_gone(gone)
             self.assertSame(emulator, reference, key)
         emulator.send(b"\x1bx").pump()
         reference.keys("M-x")
