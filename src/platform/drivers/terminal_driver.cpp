@@ -135,8 +135,8 @@ bool TTerminalDriver::Open() {
   Decoder.SetShiftF1FromF11(name.starts_with("linux") || name.starts_with("rxvt"));
   LoadTerminfoKeys();
 
-  // GNU screen holds a lone Esc while it reports the mouse; tmux sets STY's TERM too, so the
-  // terminal's own answer decides, or STY where tmux has not set TMUX.
+  // GNU screen holds a lone Esc while it reports the mouse: no mouse there. TERM cannot tell
+  // it (tmux sets TERM=screen too); the terminal's answer does, or STY where TMUX is not set.
   const char* sty = getenv("STY");
   if (sty && *sty && !getenv("TMUX")) Writer->SetScreen();
   std::string leave;
@@ -176,8 +176,8 @@ void TTerminalDriver::TakeTerminal() {
     SetModes(RawModes, false);
     ModesTaken = 1;
   }
-  // The alternate screen, application cursor keys (terminfo's key strings are for them) and
-  // the mouse; the next flush clears and draws.
+  // The alternate screen, application cursor keys (terminfo's key strings are for them), the
+  // meta modes and the mouse; the next flush clears and draws.
   ScreenTaken = 1;
   Out.clear();
   AppendWithoutDelays(Out, TerminfoString("smcup"));
