@@ -265,6 +265,8 @@ uint16_t TGroup::ExecView(TView* p) {
       owned_.erase(std::remove(owned_.begin(), owned_.end(), p), owned_.end());
       inserted = true;
     }
+    // Opened in a terminal too small to show its top-left corner, it moves in sight as well.
+    ShowModalViews();
     result = p->Execute();
   } catch (...) {
     restore();

@@ -176,6 +176,19 @@ TEST(ViewTree, AModalViewHiddenByAResizeMovesIntoSightAndBack) {
   }
 }
 
+// The same for a modal view opened while the terminal is that small.
+TEST(ViewTree, AModalViewOpenedInATinyTerminalShowsItsCornerThenGoesToItsPlace) {
+  HeadlessApp h(20, 5);
+  TDialog d(TRect(40, 15, 70, 21), "SAVE ?");
+  h.driver.Then([&] {
+    EXPECT_EQ(d.Origin, (TPoint{0, 0}));
+    EXPECT_EQ(h.driver.CharAt(0, 1), 0xC9) << "its corner shows: " << h.driver.Text();
+  });
+  h.driver.Resize(80, 25).Then([&] { EXPECT_EQ(d.Origin, (TPoint{40, 15})); });
+  h.driver.Key(kbEsc);
+  EXPECT_EQ(TProgram::DeskTop->ExecView(&d), cmCancel);
+}
+
 TEST(ViewTree, ScriptRunningOutInsideAModalLoopFailsLoudly) {
   HeadlessApp h;
   TDialog d(TRect(0, 0, 30, 9), "X");
