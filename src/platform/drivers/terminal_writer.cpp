@@ -196,8 +196,9 @@ bool TTerminalWriter::TakeAnswer(std::string& input) {
       continue;
     }
     end = Report(input, at, 0, 'R', n);
-    // Asked on the second row: a report on another row is a key (F3 with Shift: ESC [ 1 ; 2 R).
-    if (end != std::string::npos && n.size() == 2 && n[0] == 2) {
+    // Asked on the second row: a report on another row is a key (F3 with Shift: ESC [ 1 ; 2 R),
+    // and one without a column is no report at all.
+    if (end != std::string::npos && n.size() == 2 && n[0] == 2 && n[1] >= 1) {
       input.erase(at, end - at);
       const int column = n[1];
       if (asked && utf8) {

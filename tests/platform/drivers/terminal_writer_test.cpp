@@ -420,6 +420,7 @@ TEST(TerminalWriter, AsksWhatTheTerminalRepeatsAndWhetherItIsScreen) {
        false, "ab\x1b[A\x1b[1;2Rc"},
       {"not all there yet", true, "\x1b[>83;1", false, false, false, false, "\x1b[>83;1"},
       {"no answer at all", true, "x", false, false, false, false, "x"},
+      {"no column is no report", true, "\x1b[2;R", false, false, false, false, "\x1b[2;R"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
