@@ -184,7 +184,6 @@ namespace {
 std::string ReadDloadLines(dos::TextReader& in, DloadFileContents& out) {
   out = DloadFileContents{};
   out.Stamp = in.Stamp();
-  out.Opened = in.Opened();
   std::vector<std::string> lines;
   size_t firstCut = SIZE_MAX;
   for (std::string line; in.ReadLine(line);) {
@@ -250,7 +249,9 @@ std::string ReadDloadLines(dos::TextReader& in, DloadFileContents& out) {
 std::string ReadDloadFile(const dos::DosPath& path, DloadFileContents& out) {
   if (auto file = FileInFolder("DLOADS", path)) return ReadDloadFile(*file, out);
   dos::TextReader in(path);
-  return ReadDloadLines(in, out);
+  std::string wrong = ReadDloadLines(in, out);
+  out.Opened = in.Opened();
+  return wrong;
 }
 
 std::string ReadDloadFile(const dos::FolderFile& file, DloadFileContents& out) {

@@ -49,7 +49,7 @@ struct DloadFileContents {
   int64_t RequiredSpace = 0;      // line 6 as written
   int64_t FileCount = 0;
   dos::FileStamp Stamp;  // the file as it was read
-  dos::DosPath Opened;   // the very file read
+  dos::DosPath Opened;   // the very file read, where it lies outside DLOADS
   // That file, where it lies in DLOADS (read beneath it): a save goes back into it.
   std::optional<dos::FolderFile> File;
 };

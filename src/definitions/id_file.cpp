@@ -1,6 +1,7 @@
 #include "definitions/id_file.h"
 
 #include <string_view>
+#include <utility>
 
 #include "definitions/home_dir.h"
 #include "definitions/name_rules.h"
@@ -52,12 +53,12 @@ bool IsBlank(std::string_view line) {
 
 // Puts `value` into the slot `next` names and advances it; past the last slot it is dropped
 // and counted.
-void Take(IdSlots& slots, int& next, const std::string& value, IdFileReport& report) {
+void Take(IdSlots& slots, int& next, std::string&& value, IdFileReport& report) {
   if (next > MaxListEntries) {
     if (!value.empty()) ++report.EntriesPastLimit;
     return;
   }
-  slots[next++] = value;
+  slots[next++] = std::move(value);
 }
 
 std::string Counted(int n, const char* one, const char* many) {
@@ -145,7 +146,6 @@ IdFileReport ReadIdLines(dos::TextReader& in, ClientIdDefinition& id) {
   IdFileReport report;
   id.RunInventory = false;
   report.Stamp = in.Stamp();
-  report.Opened = in.Opened();
   int nextPassword = 1, nextDload = 1, nextPre = 1, nextPost = 1;
   bool afterDload = false;
   int logLines = 0;  // LOG lines with a value: all but the last are replaced
@@ -162,10 +162,10 @@ IdFileReport ReadIdLines(dos::TextReader& in, ClientIdDefinition& id) {
       id.Passwords[0] = value;
       if (!value.empty()) ++logLines;
     } else if (key == "PW=") {
-      Take(id.Passwords, nextPassword, value, report);
+      Take(id.Passwords, nextPassword, std::move(value), report);
     } else if (key == "DLOAD=") {
       afterDload = true;
-      if (value != "NULL") Take(id.DloadNames, nextDload, value, report);
+      if (value != "NULL") Take(id.DloadNames, nextDload, std::move(value), report);
     } else if (key == "CMD=") {
       if (IsInventoryCommand(value)) {
         const bool own = value == "TALLYD  " + id.Id || value == "TALLYO  " + id.Id;
@@ -179,9 +179,9 @@ IdFileReport ReadIdLines(dos::TextReader& in, ClientIdDefinition& id) {
       }
       if (value == "NULL") continue;
       if (afterDload) {
-        Take(id.PostCommands, nextPost, value, report);
+        Take(id.PostCommands, nextPost, std::move(value), report);
       } else {
-        Take(id.PreCommands, nextPre, value, report);
+        Take(id.PreCommands, nextPre, std::move(value), report);
       }
     } else {
       data = false;
@@ -199,11 +199,14 @@ IdFileReport ReadIdLines(dos::TextReader& in, ClientIdDefinition& id) {
 IdFileReport ReadIdRecord(const dos::DosPath& path, ClientIdDefinition& id) {
   if (auto file = FileInFolder("USERIDS", path)) return ReadIdRecord(*file, id);
   dos::TextReader in(path);
-  return ReadIdLines(in, id);
+  IdFileReport report = ReadIdLines(in, id);
+  report.Opened = in.Opened();
+  return report;
 }
 
-IdFileReport ReadIdRecord(const dos::FolderFile& file, ClientIdDefinition& id) {
+IdFileReport ReadIdRecord(const dos::FolderFile& file, ClientIdDefinition& id, std::string* bytes) {
   dos::TextReader in(file);
+  in.KeepBytes(bytes);
   IdFileReport report = ReadIdLines(in, id);
   report.File = file;
   return report;
