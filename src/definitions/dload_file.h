@@ -29,6 +29,9 @@ void WriteDloadFile();
 // and keeping the catalogue, when the file is no longer as that stamp says.
 void WriteDloadFileTo(const dos::FolderFile& target, const dos::FileStamp* expected);
 
+// The lines WriteDloadFileTo writes for Download and the catalogue, without their line ends.
+std::vector<std::string> DloadFileLines();
+
 // HomeDir + "DLOADS\" + name + ".DLD".
 dos::DosPath DloadFilePath(const std::string& name);
 // That file in DLOADS, opened now (dos::RunError 3 when DLOADS is missing).
@@ -64,6 +67,9 @@ std::string ReadDloadFile(const dos::FolderFile& file, DloadFileContents& out);
 // A catalogue line's size, date and time, single blanks: compares a listed file with a file
 // found on disk.
 std::string CatalogueDetails(const std::string& line);
+// The date and time of a listed file's details ("2048 01-15-93 9:05") in ISO 8601, local
+// time without offset: "1993-01-15T09:05:00"; "" where they are no date and time.
+std::string CatalogueIsoTime(const std::string& details);
 // A catalogue line's name and extension as "NAME.EXT" ("NAME" without extension).
 std::string CatalogueName(const std::string& line);
 
