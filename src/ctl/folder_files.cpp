@@ -11,12 +11,22 @@ void RequireFolder(const char* folder) {
   const dos::DosPath path = HomePath(folder);
   int err = 0;
   auto r = dos::ResolveDosPath(path, false, &err);
-  if (!r || !r->IsDirectory) throw dos::RunError(r ? 3 : (err == 2 ? 3 : err), path.Text());
+  if (!r || !r->IsDirectory) throw dos::RunError(r ? 3 : (err == 2 ? 3 : err), path);
 }
 
 std::string NativeShown(const dos::DosPath& path) {
-  int err = 0;
-  return Printable(dos::ResolvePath(path, true, &err).value_or(Utf8(path.Text())));
+  return Printable(dos::NativeText(path));
+}
+
+std::string NativeOf(const dos::FolderFile& file) {
+  const std::string& dir = file.In->Native();
+  return Printable(dir + (!dir.empty() && dir.back() == '/' ? "" : "/") + file.Name);
+}
+
+void ReportFailure(const dos::RunError& e) {
+  const std::string where = e.Native.empty() ? Utf8(e.Path) : e.Native;
+  Note(Printable(where) + ": " + dos::RunErrorMeaning(e.Code) +
+       (e.Note.empty() ? std::string() : "; " + e.Note));
 }
 
 std::unique_ptr<dos::FolderLock> HoldLock(const dos::Folder& folder) {
@@ -29,8 +39,8 @@ FolderFiles::FolderFiles(const char* folder, const char* extension)
     : folder_(DefinitionFolder(folder)) {
   const dos::DosPath dir = HomePath(folder);
   int err = dos::ListDirectory(HomePath(std::string(folder) + "\\*" + extension), 0, listing_);
-  if (err == 3) throw dos::RunError(3, dir.Text());
-  if (err == 30 || listing_.Fault) throw dos::RunError(161, dir.Text());
+  if (err == 3) throw dos::RunError(3, dir);
+  if (err == 30 || listing_.Fault) throw dos::RunError(161, dir);
   const size_t ext = std::strlen(extension);
   for (size_t i = 0; i < listing_.size(); ++i) {
     std::string_view shown = listing_.Name(i);
@@ -50,9 +60,10 @@ dos::FolderFile FolderFiles::File(size_t k) const {
 
 void ListNames(Output& out, const FolderFiles& files, bool json) {
   if (json) {
-    nlohmann::ordered_json list = nlohmann::ordered_json::array();
-    for (size_t k = 0; k < files.size(); ++k) list.push_back(files.Name(k));
-    out << list.dump(2) << "\n";
+    JsonList list(out);
+    for (size_t k = 0; k < files.size(); ++k) list.Add(files.Name(k));
+    list.End();
+    out << "\n";
   } else {
     for (size_t k = 0; k < files.size(); ++k) out << files.Name(k) << "\n";
   }
@@ -65,6 +76,6 @@ void TellLeftOut(size_t leftOut, const char* folder, const char* what) {
 }
 
 void Unreadable::Tell(const dos::RunError& e) {
-  dos::ReportRunError(e);
+  ReportFailure(e);
   if (!status) status = ExitOfRunError(e.Code);
 }

@@ -50,6 +50,11 @@ std::vector<std::string> CommandValues(const char* option, const std::vector<std
                              std::to_string(MaxTextLength) + " characters");
     // The console's prompts take exactly this entry for a cancel: it could never edit it.
     if (c == "///") Refuse(EX_DATAERR, std::string(option) + " \"///\": the entry that cancels");
+    // A symbol such as ☺ is code page 437's byte 1: no prompt takes it, the service would not
+    // read it as typed.
+    if (HoldsControlCharacters(c))
+      Refuse(EX_DATAERR, std::string(option) + " " + Quoted(c) +
+                             ": holds a symbol that stands for a control character");
     commands.push_back(std::move(c));
   }
   return commands;

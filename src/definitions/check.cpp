@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstring>
 #include <string_view>
-#include <tuple>
 #include <thread>
+#include <tuple>
 
 #include "definitions/catalogue.h"
 #include "definitions/dload_file.h"
@@ -32,7 +32,8 @@ void ListFolder(const char* folder, const char* pattern, dos::Listing& listing, 
       dos::ListDirectory(HomePath(std::string(folder) + "\\" + pattern), dos::SysFile, listing);
   if (err == 3) {
     problems.push_back({folder, "unreadable",
-                        "the folder " + HomePath(folder).Text() + " is missing or cannot be read", "", ""});
+                        "the folder " + HomePath(folder).Text() + " is missing or cannot be read",
+                        "", ""});
     return;
   }
   for (size_t i = 0; i < listing.size(); ++i) {

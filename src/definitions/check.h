@@ -22,12 +22,12 @@
 struct ClientIdDefinition;
 
 struct CheckProblem {
-  std::string File;  // as shown below HomeDir: "USERIDS\A.ID", "DLOADS\TOOLS.DLD"
-  std::string Kind;  // for scripts: unreadable, invalid-name, device-name, control-name,
-                     // no-password, missing-dload, device-dload, control-characters, drops,
-                     // layout, directory-gone, file-gone, file-changed, total, unused, link,
-                     // readable-by-others, temporary-file, not-checked
-  std::string Text;  // for a reader
+  std::string File;   // as shown below HomeDir: "USERIDS\A.ID", "DLOADS\TOOLS.DLD"
+  std::string Kind;   // for scripts: unreadable, invalid-name, device-name, control-name,
+                      // no-password, missing-dload, device-dload, control-characters, drops,
+                      // layout, directory-gone, file-gone, file-changed, total, unused, link,
+                      // readable-by-others, temporary-file, not-checked
+  std::string Text;   // for a reader
   std::string Id;     // the ID whose file it is, where it is one ("" otherwise)
   std::string Dload;  // the DLOAD it is about: its file's, or the one an ID file names
 };

@@ -51,8 +51,8 @@ std::vector<std::string> DloadFileLines() {
   for (int16_t i = 0; i < Catalogue.Count; ++i) {
     total += CatalogueLineSize(Catalogue.Entries[i]->Line);
   }
-  lines.push_back("required space=" + FormatLong(total) + " of " +
-                  std::to_string(Catalogue.Count) + " files");
+  lines.push_back("required space=" + FormatLong(total) + " of " + std::to_string(Catalogue.Count) +
+                  " files");
   lines.emplace_back("");
   for (int16_t i = 0; i < Catalogue.Count; ++i) {
     const CatalogueEntry& e = *Catalogue.Entries[i];
@@ -272,8 +272,9 @@ std::string ReadDloadFile(const dos::DosPath& path, DloadFileContents& out) {
   return wrong;
 }
 
-std::string ReadDloadFile(const dos::FolderFile& file, DloadFileContents& out) {
+std::string ReadDloadFile(const dos::FolderFile& file, DloadFileContents& out, std::string* bytes) {
   dos::TextReader in(file);
+  in.KeepBytes(bytes);
   std::string wrong = ReadDloadLines(in, out);
   out.File = file;
   return wrong;

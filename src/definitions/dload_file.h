@@ -62,7 +62,9 @@ struct DloadFileContents {
 // wrong ("line 4 is neither ..."). Throws dos::RunError when it cannot be read. A file in
 // DLOADS is read beneath it.
 std::string ReadDloadFile(const dos::DosPath& path, DloadFileContents& out);
-std::string ReadDloadFile(const dos::FolderFile& file, DloadFileContents& out);
+// With `bytes`, the file's bytes as read are appended there too.
+std::string ReadDloadFile(const dos::FolderFile& file, DloadFileContents& out,
+                          std::string* bytes = nullptr);
 
 // A catalogue line's size, date and time, single blanks: compares a listed file with a file
 // found on disk.

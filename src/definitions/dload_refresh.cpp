@@ -48,26 +48,26 @@ void MarkKeyFiles(const std::set<std::string>& keys) {
   }
 }
 
-DloadRefresh RefreshDload(const std::string& name, const DloadFileContents& read) {
-  DloadRefresh r;
+DloadRefreshResult RefreshDload(const std::string& name, const DloadFileContents& read) {
+  DloadRefreshResult r;
   Download = read.Definition;
   Download.DloadName = name;
   const std::set<std::string> listed = ListedNames(read, false);
   const CatalogueLeftOut left = BuildCatalogue(Download.DirectorySpec, &listed);
   if (Catalogue.Count == 0) {
-    r.Result = DloadRefresh::NothingFound;
+    r.Result = DloadRefreshResult::NothingFound;
     return r;
   }
   r.Fate = MatchListedFiles(read, left);
   if (Catalogue.SelectedCount == 0) {
-    r.Result = DloadRefresh::NoFile;
+    r.Result = DloadRefreshResult::NoFile;
     EmptyCatalogue();
     return r;
   }
   CompactCatalogue();
   MarkKeyFiles(ListedNames(read, true));
   if (Catalogue.SelectedCount == 0) {
-    r.Result = DloadRefresh::NoKeyFile;
+    r.Result = DloadRefreshResult::NoKeyFile;
     EmptyCatalogue();
   }
   return r;

@@ -29,12 +29,12 @@ ListedFilesFate MatchListedFiles(const DloadFileContents& read, const CatalogueL
 // After compaction: marks the entries named in `keys` (SelectedCount counts them).
 void MarkKeyFiles(const std::set<std::string>& keys);
 
-struct DloadRefresh {
+struct DloadRefreshResult {
   enum Outcome {
-    Ready,          // Download and the catalogue hold what a save writes
-    NothingFound,   // the directory specification matches no file (or is gone)
-    NoFile,         // none of the files listed is left
-    NoKeyFile,      // none of the key files is left
+    Ready,         // Download and the catalogue hold what a save writes
+    NothingFound,  // the directory specification matches no file (or is gone)
+    NoFile,        // none of the files listed is left
+    NoKeyFile,     // none of the key files is left
   } Result = Ready;
   ListedFilesFate Fate;
 };
@@ -42,4 +42,4 @@ struct DloadRefresh {
 // Reads the directory of the DLOAD `name`, whose file gave `read`, again, and fills Download
 // and the catalogue as Edit existing DLOAD does when every answer is kept. Throws
 // dos::RunError 161 where the directory cannot be read to its end.
-DloadRefresh RefreshDload(const std::string& name, const DloadFileContents& read);
+DloadRefreshResult RefreshDload(const std::string& name, const DloadFileContents& read);

@@ -101,38 +101,60 @@ void WriteIdFileTo(const dos::FolderFile& target, const dos::FileStamp* expected
   WriteIdRecord(ClientId, target, expected);
 }
 
-std::vector<std::string> IdFileLines(const ClientIdDefinition& id) {
-  std::vector<std::string> lines;
-  auto list = [&lines](std::string_view key, const IdSlots& slots) {
+namespace {
+
+// Each line of the file of `id`, in order, to `line`.
+template <typename F>
+void ForEachIdLine(const ClientIdDefinition& id, F line) {
+  auto list = [&line](std::string_view key, const IdSlots& slots) {
     for (int i = 1; i <= MaxListEntries; ++i) {
-      if (!slots[i].empty()) lines.push_back(std::string(key) + slots[i]);
+      if (!slots[i].empty()) line(key, slots[i]);
     }
   };
-  lines.push_back("******* ZEMPRAL IDentification file for " + id.Id + " ******");
-  lines.emplace_back("*** log file name ***");
-  lines.push_back("LOG=" + id.Passwords[0]);
-  lines.emplace_back("*** PassWords for this ID ***");
+  line("******* ZEMPRAL IDentification file for ", id.Id + " ******");
+  line("*** log file name ***", "");
+  line("LOG=", id.Passwords[0]);
+  line("*** PassWords for this ID ***", "");
   list("PW=", id.Passwords);
-  lines.emplace_back("*** Commands executed before any file movement ***");
-  lines.emplace_back("*******  Dummy CMD entry to be edited  *******");
-  if (id.RunInventory) lines.push_back((id.Os2Client ? "CMD=TALLYO  " : "CMD=TALLYD  ") + id.Id);
-  lines.emplace_back("CMD=NULL");
+  line("*** Commands executed before any file movement ***", "");
+  line("*******  Dummy CMD entry to be edited  *******", "");
+  if (id.RunInventory) line(id.Os2Client ? "CMD=TALLYO  " : "CMD=TALLYD  ", id.Id);
+  line("CMD=NULL", "");
   list("CMD=", id.PreCommands);
-  lines.emplace_back("******* NULL DLOAD entry to be edited *******");
-  lines.emplace_back("DLOAD=NULL");
+  line("******* NULL DLOAD entry to be edited *******", "");
+  line("DLOAD=NULL", "");
   list("DLOAD=", id.DloadNames);
-  lines.emplace_back("*** Commands executed after any file movement ***");
-  lines.emplace_back("*******  Dummy CMD entry to be edited  *******");
-  lines.emplace_back("CMD=NULL");
+  line("*** Commands executed after any file movement ***", "");
+  line("*******  Dummy CMD entry to be edited  *******", "");
+  line("CMD=NULL", "");
   list("CMD=", id.PostCommands);
+}
+
+}  // namespace
+
+std::vector<std::string> IdFileLines(const ClientIdDefinition& id) {
+  std::vector<std::string> lines;
+  ForEachIdLine(id, [&lines](std::string_view start, std::string_view rest) {
+    lines.emplace_back(start).append(rest);
+  });
   return lines;
+}
+
+std::string IdFileBytes(const ClientIdDefinition& id) {
+  std::string bytes;
+  ForEachIdLine(id, [&bytes](std::string_view start, std::string_view rest) {
+    bytes.append(start).append(rest).append("\r\n");
+  });
+  return bytes;
 }
 
 void WriteIdRecord(const ClientIdDefinition& id, const dos::FolderFile& target,
                    const dos::FileStamp* expected) {
   // ID files hold passwords.
   dos::TextWriter out(target, dos::NewFileMode::Private);
-  for (const std::string& line : IdFileLines(id)) out.WriteLine(line);
+  ForEachIdLine(id, [&out](std::string_view start, std::string_view rest) {
+    out.WriteLine(std::string(start).append(rest));
+  });
   out.Close(expected);
 }
 

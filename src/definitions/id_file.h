@@ -107,6 +107,8 @@ std::string LogStem(const std::string& log);
 
 // The lines WriteIdRecord writes for `record`, without their line ends.
 std::vector<std::string> IdFileLines(const ClientIdDefinition& record);
+// The bytes it writes: those lines, each ended by CR LF.
+std::string IdFileBytes(const ClientIdDefinition& record);
 
 // A value of a record that its file would not give back as it was written.
 struct UnreadableValue {

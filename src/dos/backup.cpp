@@ -164,9 +164,9 @@ std::string RemoveKeepingBackup(const FolderFile& file, const FileStamp* expecte
   if (backup.empty()) throw RunError(DosCodeFromErrno(errno, IoStep::Write), file.Path(), why);
   // The name read: the file itself, or a link inside the folder that led to it.
   struct stat entry {};
-  const bool same = host.FstatAt(file.In->Fd(), file.Name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 &&
-                    (S_ISLNK(entry.st_mode) ||
-                     (entry.st_dev == st.st_dev && entry.st_ino == st.st_ino));
+  const bool same =
+      host.FstatAt(file.In->Fd(), file.Name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 &&
+      (S_ISLNK(entry.st_mode) || (entry.st_dev == st.st_dev && entry.st_ino == st.st_ino));
   if (!same || host.UnlinkAt(file.In->Fd(), file.Name.c_str(), 0) != 0) {
     const int err = errno;
     host.Unlink(backup.c_str());

@@ -159,8 +159,8 @@ bool TextReader::ReadLine(std::string& line) {
     // The size the file had when opened, and one byte more: a definition file comes in one
     // read, its end told by that read falling short, as a regular file's does.
     const uint64_t size = uint64_t(std::max<int64_t>(stamp_.Size, 0));
-    const size_t want = read_ < size ? size_t(std::min<uint64_t>(kBufferSize, size - read_ + 1))
-                                     : kBufferSize;
+    const size_t want =
+        read_ < size ? size_t(std::min<uint64_t>(kBufferSize, size - read_ + 1)) : kBufferSize;
     if (capacity_ < want) {
       buf_ = std::make_unique<char[]>(want);
       capacity_ = want;
