@@ -5,14 +5,17 @@
 #include "ctl/folder_files.h"
 #include "ctl/output.h"
 #include "definitions/check.h"
+#include "definitions/home_dir.h"
 #include "dos/folder_lock.h"
 
 using nlohmann::ordered_json;
 
 int CheckDefinitions(bool json) {
-  // Like every other command: a folder missing is a failure, not a finding.
-  RequireFolder("USERIDS");
-  RequireFolder("DLOADS");
+  // Like every other command: a folder missing, or closed to us, is a failure, not a finding.
+  for (const char* folder : {"USERIDS", "DLOADS"}) {
+    RequireFolder(folder);
+    DefinitionFolder(folder);
+  }
   dos::SetLockProgram("zemctl check");
   DefinitionCheck check;
   Output out;

@@ -1,5 +1,11 @@
 #include "ctl/folder_files.h"
 
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstring>
 #include <nlohmann/json.hpp>
 
@@ -23,10 +29,31 @@ std::string NativeOf(const dos::FolderFile& file) {
   return Printable(dir + (!dir.empty() && dir.back() == '/' ? "" : "/") + file.Name);
 }
 
+namespace {
+
+// Why a folder we may not read is closed to us: "open to root and the group zempral only
+// (mode 2770)".
+std::string ClosedFolder(const std::string& native) {
+  struct stat st {};
+  if (native.empty() || stat(native.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) ||
+      access(native.c_str(), R_OK | X_OK) == 0)
+    return "";
+  const struct passwd* pw = getpwuid(st.st_uid);
+  const struct group* gr = getgrgid(st.st_gid);
+  char mode[8];
+  std::snprintf(mode, sizeof mode, "%o", unsigned(st.st_mode & 07777));
+  const std::string group = gr ? gr->gr_name : std::to_string(st.st_gid);
+  return "; the folder is open to " + (pw ? std::string(pw->pw_name) : std::to_string(st.st_uid)) +
+         " and the group " + group + " only (mode " + mode + "): ask to be put in " + group;
+}
+
+}  // namespace
+
 void ReportFailure(const dos::RunError& e) {
   const std::string where = e.Native.empty() ? Utf8(e.Path) : e.Native;
   Note(Printable(where) + ": " + dos::RunErrorMeaning(e.Code) +
-       (e.Note.empty() ? std::string() : "; " + e.Note));
+       (e.Note.empty() ? std::string() : "; " + e.Note) +
+       (e.Code == 5 ? ClosedFolder(e.Native) : std::string()));
 }
 
 std::unique_ptr<dos::FolderLock> HoldLock(const dos::Folder& folder) {

@@ -24,6 +24,9 @@ std::string Quoted(const std::string& cp437) {
 
 std::string NameValue(const char* option, const std::string& utf8) {
   std::string name = OptionValue(option, utf8);
+  if (IsDeviceName(name))
+    Refuse(EX_DATAERR, std::string(option) + " " + Quoted(name) +
+                           ": a DOS device name, which no file of the service can have");
   if (!IsValidId(name))
     Refuse(EX_DATAERR, std::string(option) + " " + Quoted(name) + ": " + kNameRule);
   return name;
@@ -35,6 +38,8 @@ std::string IdValue(const std::string& utf8) {
 
 std::string LogValue(const std::string& utf8) {
   std::string stem = LogStem(OptionValue("--log", utf8));
+  if (IsDeviceName(stem))
+    Refuse(EX_DATAERR, "--log " + Quoted(stem) + ": a DOS device name, which no file can have");
   if (stem.size() > MaxNameLength || !IsValidName(stem))
     Refuse(EX_DATAERR, "--log " + Quoted(stem) + ": " + kNameRule + ", with or without .LOG");
   return LogNameOf(stem);
