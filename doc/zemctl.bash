@@ -57,18 +57,17 @@ _zemctl() {
     "dload refresh") opts="--all $writing" ;;
   esac
   if [[ $cur != -* ]]; then
+    local names=""
     case "$group $command" in
-      "id show" | "id set" | "id export" | "id delete")
-        COMPREPLY=($(compgen -W "$("${words[0]}" "${home[@]}" id list 2>/dev/null)" -- "${cur^^}"))
-        return ;;
-      "id copy" | "id rename")
-        # The ID there is; the new one is the administrator's to name.
-        ((positionals == 0)) && COMPREPLY=($(compgen -W "$("${words[0]}" "${home[@]}" id list 2>/dev/null)" -- "${cur^^}"))
-        return ;;
-      "dload show" | "dload refresh")
-        COMPREPLY=($(compgen -W "$("${words[0]}" "${home[@]}" dload list 2>/dev/null)" -- "${cur^^}"))
-        return ;;
+      "id show" | "id set" | "id export" | "id delete") names=id ;;
+      # The ID there is; the new one is the administrator's to name.
+      "id copy" | "id rename") ((positionals == 0)) && names=id || return ;;
+      "dload show" | "dload refresh") names=dload ;;
     esac
+    if [[ -n $names ]]; then
+      COMPREPLY=($(compgen -W "$("${words[0]}" "${home[@]}" $names list 2>/dev/null)" -- "${cur^^}"))
+      return
+    fi
   fi
   COMPREPLY=($(compgen -W "$opts" -- "$cur"))
 }

@@ -5,28 +5,17 @@
 #include <string>
 #include <vector>
 
-#include "definitions/home_dir.h"
-#include "dos/temp_tree.h"
+#include "definitions/dload_home.h"
 
 namespace {
 
 using V = std::vector<std::string>;
 
-class Refresh : public TempTree {
+class Refresh : public DloadHome {
  protected:
   void SetUp() override {
-    TempTree::SetUp();
-    ResetDownloadDefinition();
-    EmptyCatalogue();
-    SetHomeDir("D:\\");
-    MakeDir("DLOADS");
+    DloadHome::SetUp();
     MakeDir("SRC");
-  }
-  void TearDown() override {
-    EmptyCatalogue();
-    ResetDownloadDefinition();
-    HomeDir = dos::DosPath();
-    TempTree::TearDown();
   }
   DloadFileContents Read(const std::string& files) {
     MakeFile("DLOADS/TOOLS.DLD",
