@@ -2,7 +2,7 @@
 # Installs what a fresh Debian machine lacks for building and testing zemadm (only absent packages).
 set -euo pipefail
 need=(cmake ninja-build g++ pkg-config libncurses-dev libgtest-dev libgmock-dev googletest tzdata
-      libbenchmark-dev tmux clang libclang-rt-dev clang-format clang-tidy locales python3
+      libbenchmark-dev tmux python3-pyte clang libclang-rt-dev clang-format clang-tidy locales python3
       libcli11-dev nlohmann-json3-dev
       # the Debian package: its build, its check, and what its tests install and run
       build-essential debhelper dpkg-dev lintian adduser bash-completion man-db)

@@ -34,7 +34,10 @@ void DeclareMenus() {
   AddMenuItem("~Q~uit", "", 0, MarkerQuit);
   AddStatusItem("~Alt-X~ Exit", kbAltX, MarkerQuit);
   AddStatusItem("~F1~ Help", kbF1, MarkerHelp);
-  AddStatusItem(std::string(ProgramName) + " " + ProgramVersion + "  " + CopyrightLine, 0,
+  // Without Alt (xterm's defaults send it as an 8-bit character) the keyboard still reaches
+  // the menus.
+  AddStatusItem("~F10~ Menu", kbF10, MarkerMenu);
+  AddStatusItem(std::string(ProgramName) + " " + ProgramVersion + "  " + CopyrightNotice, 0,
                 MarkerZoom);
 }
 

@@ -148,6 +148,8 @@ void TGroup::ChangeBounds(const TRect& bounds) {
   TPoint d{bounds.Width() - Size.x, bounds.Height() - Size.y};
   SetBounds(bounds);
   if (d.x != 0 || d.y != 0) {
+    // A modal view moved by an earlier resize starts again from its own place.
+    for (auto& [view, place] : movedModal_) view->Origin = place;
     for (TView* p : std::vector<TView*>(order_)) {
       TRect r;
       p->CalcBounds(r, d);
@@ -156,8 +158,30 @@ void TGroup::ChangeBounds(const TRect& bounds) {
       if (p->Options & ofCenterY) r.Move(0, (Size.y - r.Height()) / 2 - r.a.y);
       p->ChangeBounds(r);
     }
+    ShowModalViews();
   }
   DrawView();
+}
+
+void TGroup::ShowModalViews() {
+  // Keys go to a modal view: one the terminal has become too small to show from its top-left
+  // corner on moves, its size kept, as far in as it fits; back at its place where that shows.
+  for (TView* p : order_) {
+    if (!(p->State & sfModal)) continue;
+    auto moved = std::find_if(movedModal_.begin(), movedModal_.end(),
+                              [p](const auto& m) { return m.first == p; });
+    const TPoint o = p->Origin;
+    if (o.x >= 0 && o.y >= 0 && o.x < Size.x && o.y < Size.y) {
+      if (moved != movedModal_.end()) movedModal_.erase(moved);
+      continue;
+    }
+    if (moved == movedModal_.end())
+      movedModal_.push_back({p, o});
+    else
+      moved->second = o;
+    p->Origin = {std::max(0, std::min(o.x, Size.x - p->Size.x)),
+                 std::max(0, std::min(o.y, Size.y - p->Size.y))};
+  }
 }
 
 void TGroup::SetState(uint16_t state, bool enable) {
@@ -216,6 +240,9 @@ uint16_t TGroup::ExecView(TView* p) {
   bool inserted = false;
   // However the run ends, an exception too, the group and the view are as they were.
   auto restore = [&] {
+    movedModal_.erase(std::remove_if(movedModal_.begin(), movedModal_.end(),
+                                     [p](const auto& m) { return m.first == p; }),
+                      movedModal_.end());
     if (inserted && Has(p)) Remove(p);
     if (saveCurrent && Has(saveCurrent))
       SetCurrent(saveCurrent, leaveSelect);
@@ -238,6 +265,8 @@ uint16_t TGroup::ExecView(TView* p) {
       owned_.erase(std::remove(owned_.begin(), owned_.end(), p), owned_.end());
       inserted = true;
     }
+    // Opened in a terminal too small to show its top-left corner, it moves in sight as well.
+    ShowModalViews();
     result = p->Execute();
   } catch (...) {
     restore();

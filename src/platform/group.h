@@ -11,6 +11,7 @@
 // loop sees every event; views behind it see none, only the status line gets a first look.
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/view.h"
@@ -77,6 +78,10 @@ class TGroup : public TView {
 
  private:
   void DrawSubView(TView* p);
+  // Moves modal views whose top-left corner the group's size hides until it shows.
+  void ShowModalViews();
   std::vector<TView*> order_;
   std::vector<TView*> owned_;
+  // Modal views moved into sight, with their own places; kept for the run only.
+  std::vector<std::pair<TView*, TPoint>> movedModal_;
 };

@@ -173,11 +173,11 @@ TEST_F(HelpService, AFileThatIsNoHelpFileHasNoHelpForAnyContext) {
 TEST_F(HelpService, TheStatusLineCaptionZoomsTheHelpWindow) {
   WriteCompiledHelp();
   HeadlessConsole c;
-  // The caption follows " Alt-X Exit  F1 Help " on the status line.
+  // The caption follows " Alt-X Exit  F1 Help  F10 Menu " on the status line.
   c.driver.Key(kbEnter).Key(kbF1).Then([&] {
-    ASSERT_EQ(c.driver.Find(std::string("zemadm ") + ProgramVersion), (TPoint{22, 24}));
+    ASSERT_EQ(c.driver.Find(std::string("zemadm ") + ProgramVersion), (TPoint{32, 24}));
   });
-  c.driver.Click(24, 24);
+  c.driver.Click(34, 24);
   c.driver.Then([&] {
     EXPECT_EQ(c.driver.CharAt(0, 0), 0xC9) << c.driver.Text();  // the whole screen
     EXPECT_EQ(c.driver.Row(1).substr(2, 14), "Top level help");

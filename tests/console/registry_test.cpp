@@ -40,7 +40,7 @@ struct RegistryTest : ::testing::Test {
 TEST_F(RegistryTest, TheConsoleDeclarationsGetTheirNumbersAndCommands) {
   DeclareMenus();
   const RegistryState& r = Registry();
-  EXPECT_EQ(r.EntryCounter, 16);
+  EXPECT_EQ(r.EntryCounter, 17);
   struct Row {
     int bar, item;
     const char* name;
@@ -74,10 +74,11 @@ TEST_F(RegistryTest, TheConsoleDeclarationsGetTheirNumbersAndCommands) {
     EXPECT_TRUE(p->Param.empty());
   }
   EXPECT_EQ(bar[1]->SubMenu->Default, bar[1]->SubMenu->Items);
-  // Status items: Alt-X and F1 on markers, the caption on the zoom marker.
+  // Status items: Alt-X, F1 and F10 on markers, the caption on the zoom marker.
   std::vector<uint16_t> status;
   for (TStatusItem* s = r.StatusFirst; s; s = s->Next) status.push_back(s->Command);
-  EXPECT_EQ(status, (std::vector<uint16_t>{cmQuit, cmHelp, cmZoom}));
+  EXPECT_EQ(status, (std::vector<uint16_t>{cmQuit, cmHelp, cmMenu, cmZoom}));
+  EXPECT_EQ(r.StatusFirst->Next->Next->KeyCode, kbF10);
   EXPECT_EQ(r.StatusFirst->KeyCode, kbAltX);
   // Only the six procedures are bound; markers add nothing.
   std::vector<uint16_t> bound;
@@ -136,7 +137,7 @@ TEST_F(RegistryTest, ResetGivesTheSameNumbersAgain) {
   std::vector<uint16_t> second;
   for (const CommandBinding& b : Registry().Bindings) second.push_back(b.Command);
   EXPECT_EQ(first, second);
-  EXPECT_EQ(Registry().EntryCounter, 16);
+  EXPECT_EQ(Registry().EntryCounter, 17);
 }
 
 }  // namespace

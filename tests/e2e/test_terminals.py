@@ -86,6 +86,17 @@ for terminal in TERMINALS:
     add_terminal_test(*terminal)
 
 
+class InsideGnuScreen(ShellConsoleTest):
+    def test_no_mouse_so_a_lone_esc_closes_a_menu(self):
+        # Told by screen's own answer: STY left empty, TERM as people set it.
+        c = self.start(env={"TERM": "xterm-256color", "STY": ""}, runner="screen")
+        self.assertEqual(c.flags()["mouse_any_flag"], "0", "screen would hold a lone Esc")
+        c.keys("M-c").wait_for("Create DLOAD")
+        c.keys("Escape").wait_gone("Create DLOAD", timeout=2)
+        c.keys("M-x")
+        self.assertEqual(c.exit_status(), 0)
+
+
 class NoUsableTerminal(ShellConsoleTest):
     def test_without_a_terminal_or_with_an_unknown_one_ends_with_status_1(self):
         # Piped: no terminal at all.

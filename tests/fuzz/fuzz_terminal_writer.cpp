@@ -49,6 +49,8 @@ TTermCaps Caps(uint16_t f) {
   if (!(f & 0x100)) c.Cvvis = "\x1b[?12;25h";
   if (!(f & 0x200)) c.Rep = "%p1%c\x1b[%p2%{1}%-%db";
   c.RepeatsAny = f & 0x400;
+  c.RepeatsAscii = f & 0x4000;
+  c.Screen = f & 0x8000;
   if (!(f & 0x800)) c.Ech = "\x1b[%p1%dX";
   if (!(f & 0x1000)) c.El = "\x1b[K";
   if (!(f & 0x2000)) {
@@ -75,7 +77,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 4) return 0;
   const TTermCaps caps = Caps(static_cast<uint16_t>(data[0] | data[1] << 8));
-  const TModelKind kind = KindOf(caps, caps.RepeatsAny);
+  const TModelKind kind = KindOf(caps, caps.RepeatsAscii, caps.RepeatsAny);
   int w = 1 + data[2] % 40, h = 1 + data[3] % 12;
   TTerminalWriter writer(caps);
   TTerminalModel model(w, h, kind);

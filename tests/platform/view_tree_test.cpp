@@ -138,6 +138,57 @@ TEST(ViewTree, ADialogSurvivesATerminalSmallerThanItAndStaysCentred) {
   EXPECT_EQ(TProgram::DeskTop->ExecView(&d), cmCancel);
 }
 
+// Keys go to a modal view: a terminal too small to show its top-left corner moves it into
+// sight, its size kept; where its place shows again (at 80x25 always) it is back there.
+TEST(ViewTree, AModalViewHiddenByAResizeMovesIntoSightAndBack) {
+  struct Case {
+    const char* Name;
+    TRect Bounds;
+    bool Centred;
+    TPoint Place;
+  } const cases[] = {
+      {"centred", TRect(0, 0, 30, 9), true, {25, 7}},
+      {"at a fixed place", TRect(40, 15, 70, 21), false, {40, 15}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    HeadlessApp h;
+    TDialog d(c.Bounds, "SAVE ?");
+    if (c.Centred) d.Options |= ofCentered;
+    h.driver.Resize(20, 5).Then([&] {
+      EXPECT_EQ(d.Size, c.Bounds.b - c.Bounds.a);
+      EXPECT_EQ(d.Origin, (TPoint{0, 0}));
+      EXPECT_EQ(h.driver.CharAt(0, 1), 0xC9) << "its corner shows: " << h.driver.Text();
+    });
+    // Its place shows again at 60x20 only where it is not centred.
+    h.driver.Resize(60, 20).Then([&] {
+      if (!c.Centred) {
+        EXPECT_EQ(d.Origin, c.Place);
+      }
+      EXPECT_GE(d.Origin.x, 0);
+    });
+    h.driver.Resize(30, 6).Resize(80, 25).Then([&] {
+      EXPECT_EQ(d.Origin, c.Place);
+      EXPECT_NE(h.driver.Find("SAVE ?").y, -1);
+    });
+    h.driver.Key(kbEsc);
+    EXPECT_EQ(TProgram::DeskTop->ExecView(&d), cmCancel);
+  }
+}
+
+// The same for a modal view opened while the terminal is that small.
+TEST(ViewTree, AModalViewOpenedInATinyTerminalShowsItsCornerThenGoesToItsPlace) {
+  HeadlessApp h(20, 5);
+  TDialog d(TRect(40, 15, 70, 21), "SAVE ?");
+  h.driver.Then([&] {
+    EXPECT_EQ(d.Origin, (TPoint{0, 0}));
+    EXPECT_EQ(h.driver.CharAt(0, 1), 0xC9) << "its corner shows: " << h.driver.Text();
+  });
+  h.driver.Resize(80, 25).Then([&] { EXPECT_EQ(d.Origin, (TPoint{40, 15})); });
+  h.driver.Key(kbEsc);
+  EXPECT_EQ(TProgram::DeskTop->ExecView(&d), cmCancel);
+}
+
 TEST(ViewTree, ScriptRunningOutInsideAModalLoopFailsLoudly) {
   HeadlessApp h;
   TDialog d(TRect(0, 0, 30, 9), "X");

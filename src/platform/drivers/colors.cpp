@@ -12,21 +12,57 @@ int PcTo256Color(int pc) {
   return xterm[pc & 15];
 }
 
+namespace {
+
+// Foregrounds that xterm's default colours show too faint on their background (under 3:1), and
+// what shows them instead: an ANSI colour for 16 and 8 colours (8: bright as bold; -1 keeps
+// it) and one of the 256, where white can only get a darker background. Each keeps its look as
+// far as it can: disabled text dark gray, a hot letter dark red, an icon dark green.
+struct TFaintPair {
+  uint8_t Fg, Bg;  // PC colours
+  int8_t Ansi;
+  int16_t Xterm256;
+  int16_t Xterm256Bg = -1;  // -1: the background's own
+};
+constexpr TFaintPair FaintPairs[] = {
+    {0x6, 0x7, 8, 239},        // brown on light gray: disabled menu and status items, buttons
+    {0x6, 0x2, 4, 238},        // brown on green: the highlighted disabled menu item
+    {0x4, 0x2, 4, 88},         // red on green: the highlighted menu item's hot letter
+    {0x5, 0x7, -1, 90},        // magenta on light gray: the help window's passive frame
+    {0x2, 0x7, 8, 22},         // green on light gray: the close box, history sides
+    {0x5, 0x3, 4, 90},         // magenta on cyan: a cluster's hot letter
+    {0xF, 0x3, 4, 18},         // white on cyan
+    {0xF, 0xC, -1, 231, 196},  // white on light red: the error colour (help reference selected)
+};
+
+const TFaintPair* FaintPair(int fg, int bg) {
+  for (const TFaintPair& p : FaintPairs)
+    if (p.Fg == fg && p.Bg == bg) return &p;
+  return nullptr;
+}
+
+}  // namespace
+
 TTermStyle MapAttribute(uint8_t attr, int colors) {
   if (colors == NoColorShades) return MapNoColorAttribute(attr);
   const int fg = attr & 0x0F;
   const int bg = attr >> 4;  // bit 3 here is the bright background
   TTermStyle s;
   if (colors >= 256) {
-    s.Fg = static_cast<int16_t>(PcTo256Color(fg));
-    s.Bg = static_cast<int16_t>(PcTo256Color(bg));
+    const TFaintPair* faint = FaintPair(fg, bg);
+    s.Fg = static_cast<int16_t>(faint ? faint->Xterm256 : PcTo256Color(fg));
+    s.Bg = static_cast<int16_t>(faint && faint->Xterm256Bg >= 0 ? faint->Xterm256Bg
+                                                                : PcTo256Color(bg));
   } else if (colors >= 16) {
-    s.Fg = static_cast<int16_t>(PcToAnsiColor(fg));
+    const TFaintPair* faint = FaintPair(fg, bg);
+    s.Fg = static_cast<int16_t>(faint && faint->Ansi >= 0 ? faint->Ansi : PcToAnsiColor(fg));
     s.Bg = static_cast<int16_t>(PcToAnsiColor(bg));
   } else if (colors >= 8) {
-    s.Fg = static_cast<int16_t>(PcToAnsiColor(fg & 7));
+    const TFaintPair* faint = FaintPair(fg, bg & 7);
+    const int ansi = faint && faint->Ansi >= 0 ? faint->Ansi : PcToAnsiColor(fg);
+    s.Fg = static_cast<int16_t>(ansi & 7);
     s.Bg = static_cast<int16_t>(PcToAnsiColor(bg & 7));
-    s.Bold = (fg & 8) != 0;
+    s.Bold = ansi >= 8;
   } else {
     // As a monochrome adapter shows them: 00 08 80 88 invisible, a light background reverse,
     // foreground 1 on black underlined, the intensity bit bold.

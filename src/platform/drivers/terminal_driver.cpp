@@ -32,6 +32,11 @@ namespace {
 
 constexpr char MouseOnSeq[] = "\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h";
 constexpr char MouseOffSeq[] = "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
+// xterm's "meta sends escape" modes: with its defaults (and mlterm's) Alt+letter comes as an
+// 8-bit character that reads as no key. The terminal's own setting is saved first and put
+// back when we leave, so that a user's choice survives.
+constexpr char MetaOnSeq[] = "\x1b[?1036;1039s\x1b[?1036h\x1b[?1039h";
+constexpr char MetaBackSeq[] = "\x1b[?1036;1039r";
 constexpr uint16_t CtrlZ = 0x2C1A;
 
 using terminal_signals::HaveStartModes;
@@ -130,14 +135,25 @@ bool TTerminalDriver::Open() {
   Decoder.SetShiftF1FromF11(name.starts_with("linux") || name.starts_with("rxvt"));
   LoadTerminfoKeys();
 
-  MouseOn = WantsMouse();
+  // GNU screen holds a lone Esc while it reports the mouse: no mouse there. TERM cannot tell
+  // it (tmux sets TERM=screen too); the terminal's answer does, or STY where TMUX is not set.
+  const char* sty = getenv("STY");
+  if (sty && *sty && !getenv("TMUX")) Writer->SetScreen();
   std::string leave;
   AppendLeave(leave, false);
   terminal_signals::CatchSignals(this, leave);
 
   Active = true;
   TakeTerminal();
-  AskRepeat();
+  Ask();
+  if (WantsMouse() && !Writer->Screen()) {
+    MouseOn = true;
+    Out = MouseOnSeq;
+    leave.clear();
+    AppendLeave(leave, false);
+    terminal_signals::SetLeave(leave);
+    Send();
+  }
   return true;
 }
 
@@ -150,6 +166,7 @@ void TTerminalDriver::AppendLeave(std::string& out, bool fromWriter) {
     AppendWithoutDelays(out, TerminfoString("cnorm"));
     if (MouseOn) out += MouseOffSeq;
   }
+  out += MetaBackSeq;
   AppendWithoutDelays(out, TerminfoString("rmkx"));
   AppendWithoutDelays(out, TerminfoString("rmcup"));
 }
@@ -159,12 +176,13 @@ void TTerminalDriver::TakeTerminal() {
     SetModes(RawModes, false);
     ModesTaken = 1;
   }
-  // The alternate screen, application cursor keys (terminfo's key strings are for them) and
-  // the mouse; the next flush clears and draws.
+  // The alternate screen, application cursor keys (terminfo's key strings are for them), the
+  // meta modes and the mouse; the next flush clears and draws.
   ScreenTaken = 1;
   Out.clear();
   AppendWithoutDelays(Out, TerminfoString("smcup"));
   AppendWithoutDelays(Out, TerminfoString("smkx"));
+  Out += MetaOnSeq;
   if (MouseOn) Out += MouseOnSeq;
   Send();
   Writer->Invalidate();
@@ -217,15 +235,15 @@ void TTerminalDriver::Resume() {
   QueueResize();
 }
 
-void TTerminalDriver::AskRepeat() {
-  Out = Writer->RepeatQuery();
+void TTerminalDriver::Ask() {
+  Out = Writer->Question();
   if (Out.empty()) return;
   Send();
   // A local terminal answers in a millisecond; one that never does costs this once. Keys
   // typed meanwhile are kept.
   const uint64_t end = NowMs() + 250;
   std::string got;
-  while (!Writer->TakeRepeatAnswer(got)) {
+  while (!Writer->TakeAnswer(got)) {
     const uint64_t now = NowMs();
     if (now >= end) break;
     struct pollfd fd = {STDIN_FILENO, POLLIN, 0};

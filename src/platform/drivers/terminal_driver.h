@@ -40,8 +40,8 @@ class TTerminalDriver : public TDriver {
 
  private:
   void LoadTerminfoKeys();
-  // Asks the terminal what terminfo cannot say (see TTerminalWriter::RepeatQuery).
-  void AskRepeat();
+  // Asks the terminal what terminfo cannot say (see TTerminalWriter::Question).
+  void Ask();
   bool WantsMouse() const;
   void ReadSignals();
   void ReadTerminal();
@@ -49,7 +49,8 @@ class TTerminalDriver : public TDriver {
   void HandleResize();
   void QueueResize();
   void Send();
-  // What gives the terminal back: mouse off, attributes, keypad, the normal screen.
+  // What gives the terminal back: mouse off, attributes, the meta modes, keypad, the normal
+  // screen.
   void AppendLeave(std::string& out, bool fromWriter);
   void TakeTerminal();
   void LeaveTerminal();

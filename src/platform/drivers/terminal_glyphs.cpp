@@ -13,7 +13,7 @@ constexpr std::string_view High =
     "CueaaaaceeeiiiAA"   // 80 accented letters
     "EaAooouuyOUcLYPf"   // 90
     "aiounNao?--//!<>"   // A0
-    "###|++++++|+++++"   // B0 shades and frames
+    "#:#|++++++|+++++"   // B0 shades (the scroll bar's track apart from its # thumb), frames
     "++++-++++++++-++"   // C0
     "+++++++++++#####"   // D0 frames and blocks
     "aBGpSsutFOOd8fen"   // E0 Greek and mathematics

@@ -243,9 +243,18 @@ bool OpenWakePipe() {
   return true;
 }
 
-void CatchSignals(TDriver* live, std::string_view leave) {
+void SetLeave(std::string_view leave) {
+  // No handler may read the bytes half changed.
+  sigset_t all, old;
+  sigfillset(&all);
+  sigprocmask(SIG_BLOCK, &all, &old);
   EmergencyLength = std::min(leave.size(), sizeof Emergency);
   memcpy(Emergency, leave.data(), EmergencyLength);
+  sigprocmask(SIG_SETMASK, &old, nullptr);
+}
+
+void CatchSignals(TDriver* live, std::string_view leave) {
+  SetLeave(leave);
 
   HandlerCount = 0;
   for (int sig : EndSignals) Install(sig, OnEndSignal, 0);

@@ -35,6 +35,8 @@ extern volatile sig_atomic_t QuitSignal;
 bool OpenWakePipe();
 // Catches every signal for `live`; `leave` is what gives the terminal back from a handler.
 void CatchSignals(TDriver* live, std::string_view leave);
+// What gives the terminal back from a handler, once it has changed.
+void SetLeave(std::string_view leave);
 // Every handler back as it was found, the pipe closed.
 void ReleaseSignals();
 

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdint>
 #include <map>
+#include <string_view>
 #include <tuple>
 
 #include "platform/drivers/terminal_glyphs.h"
@@ -100,9 +101,8 @@ TTerminalWriter::TTerminalWriter(TTermCaps caps) : Caps(std::move(caps)) {
     BlankAttr[a] = s.Blank;
     s.Blank = false;
     Styles[a] = s;
-    // Erased cells show the background alone: the current one with bce, else the default.
-    EraseAttr[a] = !s.Reverse && !s.Underline && (Caps.Bce || s.Bg < 0);
   }
+  SetErases();
   // Numbers for what a cell looks like, so that comparing looks compares no strings.
   std::map<std::tuple<int16_t, int16_t, bool, bool, bool>, uint8_t> styles;
   std::map<std::string, uint8_t> glyphs;
@@ -116,38 +116,99 @@ TTerminalWriter::TTerminalWriter(TTermCaps caps) : Caps(std::move(caps)) {
   if (Caps.Rep.starts_with("%p1%c")) RepPrefix = Caps.Rep.substr(5);
 }
 
-std::string TTerminalWriter::RepeatQuery() {
-  const std::string& g = Glyphs[0xB0];  // the desktop's shade, the longest run there is
-  if (Caps.RepeatsAny || RepPrefix.empty() || g.size() < 2 || Caps.U7 != "\x1b[6n" ||
-      Caps.Cup.empty()) {
-    return {};
+void TTerminalWriter::SetErases() {
+  // GNU screen erases with the default background whatever terminfo says (defbce off).
+  if (Caps.Screen) Caps.Bce = false;
+  // An erase of characters only where it paints the current background, as the text would.
+  if (!Caps.Bce) Caps.Ech.clear();
+  EchStrings.clear();
+  for (int a = 0; a < 256; ++a) {
+    // Erased cells show the background alone: the current one with bce, else the default.
+    const TTermStyle& s = Styles[a];
+    EraseAttr[a] = !s.Reverse && !s.Underline && (Caps.Bce || s.Bg < 0);
   }
-  // Three cells from the start of the second row: the cursor ends on column 4 (1-based) only
-  // where the character was repeated and is one column wide.
-  std::string q = Format(Caps.Cup, 1, 0) + g + RepeatString(3) + Caps.U7 + Caps.Cr + Caps.El;
+}
+
+void TTerminalWriter::SetScreen() {
+  Caps.Screen = true;
+  SetErases();
+}
+
+std::string TTerminalWriter::Question() {
+  if (Caps.U7 != "\x1b[6n" || Caps.Cup.empty()) return {};
+  std::string q = Format(Caps.Cup, 1, 0);
+  if (!RepPrefix.empty()) {
+    // From column 1: "-" repeated to 3, then (UTF-8) the shade repeated to 5. The cursor ends
+    // on column 9 where both are repeated, 5 where only ASCII is, 7 where only the shade is,
+    // 3 where neither is (4, 6, 12 and 14 where the shade is two columns wide). Without
+    // UTF-8: "-" repeated to 6, the cursor on column 7, else 2.
+    const std::string& shade = Glyphs[0xB0];
+    const bool utf8 = shade.size() > 1;
+    q += '-';
+    q += RepeatString(utf8 ? 3 : 6);
+    if (utf8) q += shade + RepeatString(5);
+  }
+  q += "\x1b[>c";  // GNU screen answers ESC [ > 83 ; version ; 0 c
+  q += Caps.U7 + Caps.Cr;
+  q += Caps.El;
   CurX = CurY = -1;
   PendingWrap = false;
   return q;
 }
 
-bool TTerminalWriter::TakeRepeatAnswer(std::string& input) {
-  // The report: ESC [ row ; column R.
-  for (size_t at = input.find("\x1b["); at != std::string::npos; at = input.find("\x1b[", at + 1)) {
-    size_t i = at + 2;
-    int n[2] = {0, 0};
-    for (int k = 0; k < 2; ++k) {
-      const size_t from = i;
-      while (i < input.size() && input[i] >= '0' && input[i] <= '9' && i - from < 5) {
-        n[k] = n[k] * 10 + (input[i++] - '0');
-      }
-      if (i == from || i >= input.size() || input[i] != (k == 0 ? ';' : 'R')) break;
-      if (k == 1) {
-        input.erase(at, i + 1 - at);
-        Caps.RepeatsAny = n[0] == 2 && n[1] == 4;
-        return true;
-      }
-      ++i;
+namespace {
+
+// The numbers of a report "ESC [ <lead> n ; n ... <final>" starting at `at`; its end past
+// the final byte, or npos when there is none at `at` (or it has not all come yet).
+size_t Report(std::string_view in, size_t at, char lead, char final, std::vector<int>& n) {
+  size_t i = at + 2;
+  if (lead != 0) {
+    if (i >= in.size() || in[i] != lead) return std::string_view::npos;
+    ++i;
+  }
+  n.assign(1, 0);
+  for (; i < in.size() && i - at < 32; ++i) {
+    const char c = in[i];
+    if (c >= '0' && c <= '9') {
+      n.back() = std::min(n.back() * 10 + (c - '0'), 100000);
+    } else if (c == ';') {
+      n.push_back(0);
+    } else {
+      return c == final ? i + 1 : std::string_view::npos;
     }
+  }
+  return std::string_view::npos;
+}
+
+}  // namespace
+
+bool TTerminalWriter::TakeAnswer(std::string& input) {
+  const bool asked = !RepPrefix.empty();
+  const bool utf8 = Glyphs[0xB0].size() > 1;
+  std::vector<int> n;
+  for (size_t at = input.find("\x1b["); at != std::string::npos;) {
+    size_t end = Report(input, at, '>', 'c', n);
+    if (end != std::string::npos) {
+      // The secondary device attributes come before the cursor report, if at all.
+      if (n[0] == 83) SetScreen();
+      input.erase(at, end - at);
+      at = input.find("\x1b[", at);
+      continue;
+    }
+    end = Report(input, at, 0, 'R', n);
+    // Asked on the second row: a report on another row is a key (F3 with Shift: ESC [ 1 ; 2 R).
+    if (end != std::string::npos && n.size() == 2 && n[0] == 2) {
+      input.erase(at, end - at);
+      const int column = n[1];
+      if (asked && utf8) {
+        Caps.RepeatsAscii = column == 5 || column == 9 || column == 6 || column == 14;
+        Caps.RepeatsAny = column == 9;
+      } else if (asked) {
+        Caps.RepeatsAscii = column == 7;
+      }
+      return true;
+    }
+    at = input.find("\x1b[", at + 1);
   }
   return false;
 }
@@ -432,8 +493,8 @@ int TTerminalWriter::SendRun(const TScreenBuffer& screen, int x, int y, bool fre
   const TCell& c = screen.Cells[row + x];
   const std::string& g = BlankAttr[c.Attr] ? Glyphs[' '] : Glyphs[c.Char];
   const bool erases = Erases(c) && (!Caps.Ech.empty() || !Caps.El.empty());
-  // Only ASCII unless the terminal was seen to repeat more: some repeat nothing else.
-  const bool repeats = !RepPrefix.empty() && (g.size() == 1 || Caps.RepeatsAny);
+  // As far as the terminal was seen to repeat: some repeat only ASCII, some nothing.
+  const bool repeats = !RepPrefix.empty() && (g.size() == 1 ? Caps.RepeatsAscii : Caps.RepeatsAny);
   int full = 1;  // the same cell from x on; [x, x + run) needs sending
   if (erases || repeats) {
     while (x + full < Width && screen.Cells[row + x + full] == c) ++full;

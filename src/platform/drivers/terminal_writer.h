@@ -19,7 +19,9 @@ struct TTermCaps {
   bool AutoMargin = false;              // am: writing the last column moves to the next row
   bool WrapPending = false;             // xenl: ...only when the next character comes
   bool Bce = false;                     // bce: erasing paints the current background
-  bool RepeatsAny = false;              // rep repeats characters beyond ASCII too (asked)
+  bool RepeatsAscii = false;            // rep repeats ASCII characters (asked)
+  bool RepeatsAny = false;              // rep repeats characters beyond ASCII (asked)
+  bool Screen = false;                  // GNU screen: its erases ignore bce (asked)
   std::string Cup, Cuf, Cub, Cuu, Cud;  // parameterised moves
   std::string Cuf1, Cub1, Cuu1, Cud1, Cr, Home, Clear;
   std::string Sgr0, Bold, Rev, Smul, Dim;
@@ -49,13 +51,18 @@ class TTerminalWriter {
   // Attributes to normal and the cursor visible, as when we leave.
   void Reset(std::string& out);
 
-  // terminfo cannot say whether rep repeats characters beyond ASCII, and some terminals
-  // repeat only ASCII (tmux 3.3, older xterms), so the terminal is asked. RepeatQuery() is
-  // the question, drawn on the second row before the first flush clears it; "" when there is
-  // nothing to ask. TakeRepeatAnswer() takes the answer out of what the terminal sent (false
-  // while it is not there).
-  std::string RepeatQuery();
-  bool TakeRepeatAnswer(std::string& input);
+  // terminfo cannot say what rep does (tmux 3.3 repeats only ASCII, mosh nothing, under a
+  // TERM that promises it) nor whether the terminal is GNU screen, so the terminal is asked,
+  // in one round trip: a few characters with repeats on the second row (the first flush
+  // clears them), the secondary device attributes, then the cursor position, which says how
+  // far the repeats went and comes after the attributes of any terminal that answers them.
+  // Question() is "" when nothing can be asked; TakeAnswer() takes the answers out of what
+  // the terminal sent (false while the cursor report is not there). Unanswered: no repeats.
+  std::string Question();
+  bool TakeAnswer(std::string& input);
+  // GNU screen, by its answer or as the environment says.
+  void SetScreen();
+  bool Screen() const { return Caps.Screen; }
 
   // What a CP437 code shows as, for tests.
   const std::string& Glyph(uint8_t c) const { return Glyphs[c]; }
@@ -94,6 +101,8 @@ class TTerminalWriter {
   // Bytes that rewrite the shown cells [from, to) of row y as they are, when that needs no
   // attribute change; else a cost that never wins.
   size_t RewriteCost(int y, int from, int to) const;
+  // What erasing shows, from the capabilities.
+  void SetErases();
 
   TTermCaps Caps;
   std::array<std::string, 256> Glyphs;     // CP437 code -> bytes

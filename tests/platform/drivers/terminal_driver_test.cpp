@@ -386,6 +386,7 @@ TEST(TerminalDriver, TerminalGivenBackWhenTheProgramEndsWithoutRestore) {
     ASSERT_EQ(child.Hear(), "flushed");
     std::string out = child.TakeOutput();
     EXPECT_NE(out.find("\x1b[?1000l"), std::string::npos) << "mouse reporting off";
+    EXPECT_NE(out.find("\x1b[?1036;1039r"), std::string::npos) << "meta modes as they were";
     EXPECT_NE(out.find("\x1b[?1049l"), std::string::npos) << "screen given back";
     struct termios modes = child.Modes();
     EXPECT_TRUE(modes.c_lflag & ICANON) << "line mode back";
@@ -557,18 +558,23 @@ TEST(TerminalDriver, WaitThatCannotWorkIsReportedNotRetried) {
   EXPECT_EQ(child.Wait(), 0);
 }
 
-TEST(TerminalDriver, AsksOnceWhetherTheTerminalRepeatsBeyondAscii) {
+TEST(TerminalDriver, AsksOnceWhatTheTerminalRepeatsAndWhoItIs) {
   const struct {
     const char* Name;
     std::string Answer;
-    bool Repeats;
+    const char* Sty;
+    bool Repeats, Mouse;
   } cases[] = {
-      {"repeats", "\x1b[2;4R", true},
-      {"repeats only ASCII", "\x1b[2;2R", false},
-      {"never answers", "", false},
+      {"repeats", "\x1b[>41;379;0c\x1b[2;9R", nullptr, true, true},
+      {"repeats only ASCII", "\x1b[2;5R", nullptr, false, true},
+      {"never answers", "", nullptr, false, true},
+      {"GNU screen: no mouse, which would hold a lone Esc", "\x1b[>83;40900;0c\x1b[2;5R", nullptr,
+       false, false},
+      {"GNU screen by its environment", "", "1234.pts-0.host", false, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
+    if (c.Sty) setenv("STY", c.Sty, 1);
     PtyChild child("xterm-256color", "C.UTF-8", 80, 25, [](TDriver& d, const auto& say) {
       d.SetCursor(0, 0, TCursorShape::Hidden);
       d.Flush(Desktop(d.Columns(), d.Rows()));
@@ -579,11 +585,13 @@ TEST(TerminalDriver, AsksOnceWhetherTheTerminalRepeatsBeyondAscii) {
       say(Describe(in, d));
       return 0;
     });
+    unsetenv("STY");
     // A key typed while the program waits for the answer is read after it.
     child.CursorAnswer = c.Answer.empty() ? "" : "y" + c.Answer;
     ASSERT_EQ(child.Hear(), "ready");
     ASSERT_EQ(child.Hear(), "flushed");
     std::string out = child.TakeOutput();
+    EXPECT_NE(out.find("\x1b[>c\x1b[6n"), std::string::npos) << "one round trip";
     size_t shades = 0;
     for (size_t i = out.find("\u2592"); i != std::string::npos; i = out.find("\u2592", i + 1)) {
       ++shades;
@@ -593,10 +601,51 @@ TEST(TerminalDriver, AsksOnceWhetherTheTerminalRepeatsBeyondAscii) {
     } else {
       EXPECT_GT(shades, 80u * 23) << "every shade cell sent";
     }
+    EXPECT_EQ(out.find("\x1b[?1000h") != std::string::npos, c.Mouse);
     if (c.Answer.empty()) child.Type("y");
     EXPECT_EQ(child.Hear(), "K 1579");
     EXPECT_EQ(child.Wait(), 0);
   }
+}
+
+// xterm's meta-sends-escape modes: the terminal's own setting saved and the modes set whenever
+// the program takes the terminal, the setting put back whenever it gives the terminal up.
+TEST(TerminalDriver, SavesSetsAndRestoresTheMetaModes) {
+  const std::string save = "\x1b[?1036;1039s", set = "\x1b[?1036h\x1b[?1039h";
+  const std::string back = "\x1b[?1036;1039r";
+  PtyChild child("xterm-256color", "C.UTF-8", 80, 25, [](TDriver& d, const auto& say) {
+    d.Flush(TScreenBuffer(d.Columns(), d.Rows()));
+    say("flushed");
+    for (;;) {
+      TRawInput in;
+      if (!d.ReadInput(in, -1)) continue;
+      say(Describe(in, d));
+      if (in.What == TRawInput::Terminate) {
+        d.Restore();
+        say("restored");
+        return 0;
+      }
+    }
+  });
+  ASSERT_EQ(child.Hear(), "ready");
+  ASSERT_EQ(child.Hear(), "flushed");
+  std::string start = child.TakeOutput();
+  EXPECT_NE(start.find(save + set), std::string::npos) << testing::PrintToString(start);
+  EXPECT_EQ(start.find(back), std::string::npos);
+  // Ctrl-Z: given up, then (the job cannot stop here) taken again at once.
+  child.Type("\x1a");
+  EXPECT_EQ(child.Hear(), "Z 80 25");
+  std::string suspended = child.TakeOutput();
+  const size_t gaveBack = suspended.find(back);
+  ASSERT_NE(gaveBack, std::string::npos) << testing::PrintToString(suspended);
+  EXPECT_NE(suspended.find(save + set, gaveBack), std::string::npos) << "taken again";
+  kill(child.Pid, SIGTERM);
+  EXPECT_EQ(child.Hear(), "T 15");
+  EXPECT_EQ(child.Hear(), "restored");
+  std::string end = child.TakeOutput();
+  EXPECT_NE(end.find(back), std::string::npos) << testing::PrintToString(end);
+  EXPECT_EQ(end.find(set), std::string::npos);
+  EXPECT_EQ(child.Wait(), 0);
 }
 
 }  // namespace

@@ -14,11 +14,13 @@ TEST(TerminalGlyphs, AsciiFallbackIsPlainPrintableAscii) {
     uint8_t Code;
     char Want;
   } const cases[] = {
-      {'A', 'A'},  {'~', '~'},  {0xC4, '-'}, {0xCD, '-'}, {0xB3, '|'}, {0xBA, '|'},
-      {0xDA, '+'}, {0xBC, '+'}, {0xC5, '+'}, {0xDB, '#'}, {0xB0, '#'}, {0xB2, '#'},
-      {0xFE, '#'}, {0x10, '>'}, {0x1F, 'v'}, {0x82, 'e'}, {0x00, ' '}, {0xFF, ' '},
+      {'A', 'A'},  {'~', '~'},  {0xC4, '-'}, {0xCD, '-'}, {0xB3, '|'}, {0xBA, '|'}, {0xDA, '+'},
+      {0xBC, '+'}, {0xC5, '+'}, {0xDB, '#'}, {0xB0, '#'}, {0xB1, ':'}, {0xB2, '#'}, {0xFE, '#'},
+      {0x10, '>'}, {0x1F, 'v'}, {0x82, 'e'}, {0x00, ' '}, {0xFF, ' '},
   };
   for (const auto& c : cases) EXPECT_EQ(GlyphAscii(c.Code), c.Want) << "code " << int(c.Code);
+  // A scroll bar's thumb must show on its track, which has the same colours.
+  EXPECT_NE(GlyphAscii(0xFE), GlyphAscii(0xB1));
 }
 
 TEST(TerminalGlyphs, UnicodeNeverAControlCharacter) {

@@ -16,10 +16,11 @@
 #include "platform/drivers/terminal_writer.h"
 
 struct TModelKind {
-  bool AutoMargin = true;   // am
-  bool WrapPending = true;  // xenl
-  bool Bce = true;          // erasing paints the current background
-  bool RepeatsAny = true;   // REP repeats any character; else only ASCII (tmux 3.3)
+  bool AutoMargin = true;    // am
+  bool WrapPending = true;   // xenl
+  bool Bce = true;           // erasing paints the current background
+  bool RepeatsAscii = true;  // REP repeats ASCII characters (mosh: none)
+  bool RepeatsAny = true;    // REP repeats characters beyond ASCII (tmux 3.3: not)
 };
 
 struct TModelCell {
@@ -239,6 +240,7 @@ class TTerminalModel {
       case 'b': {
         if (last.empty()) return Fail("REP after no character");
         if (last.size() > 1 && !Kind.RepeatsAny) return Fail("REP of a character beyond ASCII");
+        if (last.size() == 1 && !Kind.RepeatsAscii) return Fail("REP of an ASCII character");
         for (int i = arg(0, 1); i > 0 && Failed.empty(); --i) Print(last);
         return;
       }
@@ -358,13 +360,14 @@ inline std::string Mismatch(const TTerminalModel& m, const TScreenBuffer& s,
   return "";
 }
 
-// The model of the terminal that caps describe; repeatsAny: what it does with REP after a
-// character beyond ASCII, which terminfo does not say.
-inline TModelKind KindOf(const TTermCaps& caps, bool repeatsAny) {
+// The model of the terminal that caps describe; repeatsAscii, repeatsAny: what it does with
+// REP after an ASCII character and after one beyond ASCII, which terminfo does not say.
+inline TModelKind KindOf(const TTermCaps& caps, bool repeatsAscii, bool repeatsAny) {
   TModelKind k;
   k.AutoMargin = caps.AutoMargin;
   k.WrapPending = caps.WrapPending;
-  k.Bce = caps.Bce;
+  k.Bce = caps.Bce && !caps.Screen;
+  k.RepeatsAscii = repeatsAscii;
   k.RepeatsAny = repeatsAny;
   return k;
 }
@@ -412,8 +415,9 @@ inline std::string Verify(TTerminalModel& m, const TTerminalWriter& w, const TTe
     // blank the writer can erase is drawn.
     const TCell& last = s.Cells.back();
     TTermStyle st = MapAttribute(last.Attr, palette);
+    const bool bce = caps.Bce && !caps.Screen;  // with erases of characters only then
     skipLast = !(st.Blank || w.Glyph(last.Char) == " ") || st.Reverse || st.Underline ||
-               (!caps.Bce && st.Bg >= 0) || (caps.El.empty() && caps.Ech.empty());
+               (!bce && st.Bg >= 0) || (caps.El.empty() && (caps.Ech.empty() || !bce));
   }
   std::string wrong = Mismatch(
       m, s, [&w](uint8_t c) { return w.Glyph(c); }, palette, skipLast);

@@ -10,6 +10,7 @@
 #include <clocale>
 #include <functional>
 #include <string>
+#include <tuple>
 
 #include "platform/drivers/terminal_writer.h"
 #include "terminal_model.h"
@@ -39,15 +40,22 @@ struct Terminal {
 
 std::vector<Terminal> Terminals() {
   std::vector<Terminal> list;
-  auto add = [&](std::string name, TTermCaps caps, bool repeatsAny = false) {
-    TModelKind kind = KindOf(caps, repeatsAny);
+  // The model repeats only what the writer was told the terminal repeats.
+  auto add = [&](std::string name, TTermCaps caps) {
+    TModelKind kind = KindOf(caps, caps.RepeatsAscii, caps.RepeatsAny);
     list.push_back({std::move(name), std::move(caps), kind});
   };
-  // The writer is told nothing beyond terminfo: it must not repeat beyond ASCII.
+  // Told nothing beyond terminfo (no answer, or mosh): no repeat at all.
   add("xterm-256color", FromDatabase("xterm-256color", true));
   TTermCaps any = FromDatabase("xterm-256color", true);
-  any.RepeatsAny = true;
-  add("xterm-256color, repeats any character", any, true);
+  any.RepeatsAscii = any.RepeatsAny = true;
+  add("xterm-256color, repeats any character", any);
+  TTermCaps ascii = FromDatabase("xterm-256color", true);
+  ascii.RepeatsAscii = true;
+  add("xterm-256color, repeats ASCII (tmux 3.3)", ascii);
+  TTermCaps screen = any;
+  screen.Screen = true;
+  add("GNU screen under TERM=xterm-256color", screen);
   add("xterm-256color, ASCII", FromDatabase("xterm-256color", false));
   add("xterm", FromDatabase("xterm", true));
   add("screen", FromDatabase("screen", true));
@@ -349,7 +357,9 @@ TEST(TerminalWriter, PlacesTheCursorAloneAndGivesTheTerminalBack) {
 
 // The byte counts that matter to someone on a slow line.
 TEST(TerminalWriter, SendsFewBytes) {
-  const Terminal xterm = Terminals()[0];
+  // A terminal seen to repeat ASCII characters (tmux 3.3; xterm repeats more).
+  const Terminal xterm = Terminals()[2];
+  ASSERT_TRUE(xterm.Caps.RepeatsAscii);
   Session term(xterm, 80, 25);
   TScreenBuffer s = Desktop(80, 25);
   // An input line at row 12 and a 42-column list below it, its focused entry on row 14.
@@ -385,63 +395,80 @@ TEST(TerminalWriter, SendsFewBytes) {
   }
 }
 
-// Whether the terminal repeats the shade is asked, and what the answer says is used.
-TEST(TerminalWriter, AsksWhetherTheTerminalRepeatsBeyondAscii) {
-  const Terminal xterm = Terminals()[0];
+// What the terminal repeats and whether it is GNU screen is asked; the writer then repeats
+// only what the answer showed, and erases only where they paint the current background.
+TEST(TerminalWriter, AsksWhatTheTerminalRepeatsAndWhetherItIsScreen) {
   struct Case {
     const char* Name;
+    bool Utf8;
     std::string Answer;  // what the terminal sends back, with keys typed meanwhile
     bool Taken;
-    bool Repeats;
+    bool Ascii, Any, Screen;
     std::string Left;
   };
   const Case cases[] = {
-      {"repeats", "\x1b[2;4R", true, true, ""},
-      {"ignores the repeat (tmux 3.3)", "\x1b[2;2R", true, false, ""},
-      {"shows the shade two columns wide", "\x1b[2;7R", true, false, ""},
-      {"keys typed before and after stay", "ab\x1b[A\x1b[2;4R\x1b[1;2Rc", true, true,
-       "ab\x1b[A\x1b[1;2Rc"},
-      {"not all there yet", "\x1b[2;", false, false, "\x1b[2;"},
-      {"no answer at all", "x", false, false, "x"},
+      {"repeats both", true, "\x1b[2;9R", true, true, true, false, ""},
+      {"repeats ASCII only (tmux 3.3)", true, "\x1b[>84;0;0c\x1b[2;5R", true, true, false, false,
+       ""},
+      {"repeats the shade only", true, "\x1b[2;7R", true, false, true, false, ""},
+      {"repeats nothing (mosh)", true, "\x1b[>1;10;0c\x1b[2;3R", true, false, false, false, ""},
+      {"shade two columns wide, ASCII repeated", true, "\x1b[2;14R", true, true, false, false, ""},
+      {"GNU screen", true, "\x1b[>83;40900;0c\x1b[2;5R", true, true, false, true, ""},
+      {"ASCII locale, repeats", false, "\x1b[2;7R", true, true, false, false, ""},
+      {"ASCII locale, does not", false, "\x1b[2;2R", true, false, false, false, ""},
+      {"keys typed before and after stay", true, "ab\x1b[A\x1b[1;2R\x1b[2;9Rc", true, true, true,
+       false, "ab\x1b[A\x1b[1;2Rc"},
+      {"not all there yet", true, "\x1b[>83;1", false, false, false, false, "\x1b[>83;1"},
+      {"no answer at all", true, "x", false, false, false, false, "x"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
+    const Terminal xterm{"", FromDatabase("xterm-256color", c.Utf8), {}};
     Session term(xterm, 80, 25);
-    const std::string query = term.Writer.RepeatQuery();
-    ASSERT_FALSE(query.empty());
-    // Asked on the second row, three cells from column 1: repeated, the cursor is on column 4.
-    TTerminalModel tmux33(80, 25, KindOf(xterm.Caps, false));
-    TTerminalModel modern(80, 25, KindOf(xterm.Caps, true));
-    std::string question = query.substr(0, query.find("\x1b[6n"));
-    EXPECT_TRUE(modern.Feed(question)) << modern.Error();
-    EXPECT_EQ(modern.X, 3);
-    EXPECT_EQ(modern.Y, 1);
-    EXPECT_FALSE(tmux33.Feed(question)) << "tmux 3.3 ignores the repeat";
+    const std::string question = term.Writer.Question();
+    ASSERT_FALSE(question.empty());
+    // The question drawn by terminals of every kind: the cursor tells them apart.
+    const std::string drawn = question.substr(0, question.find("\x1b[>c"));
+    for (const auto& [ascii, any, column] : {std::tuple{true, true, c.Utf8 ? 9 : 7},
+                                             {true, false, c.Utf8 ? 5 : 7},
+                                             {false, true, c.Utf8 ? 7 : 2},
+                                             {false, false, c.Utf8 ? 3 : 2}}) {
+      TModelKind kind = KindOf(xterm.Caps, true, true);
+      TTerminalModel model(80, 25, kind);
+      std::string shown = drawn;
+      // A terminal that ignores a repeat: the writer's own model cannot, so drop it.
+      if (!ascii) shown.replace(shown.find("-") + 1, 4, "");
+      if (!any && c.Utf8) shown.replace(shown.rfind("\x1b["), 4, "");
+      ASSERT_TRUE(model.Feed(shown)) << model.Error();
+      EXPECT_EQ(model.Y, 1);
+      EXPECT_EQ(model.X + 1, column) << ascii << any;
+    }
 
     std::string input = c.Answer;
-    EXPECT_EQ(term.Writer.TakeRepeatAnswer(input), c.Taken);
+    EXPECT_EQ(term.Writer.TakeAnswer(input), c.Taken);
     EXPECT_EQ(input, c.Left);
-    // The first screen then repeats the shade, or sends every cell of it.
+    EXPECT_EQ(term.Writer.Screen(), c.Screen);
+    // The first screen, on a terminal that does only what the answer showed.
+    TTermCaps shown = xterm.Caps;
+    shown.Screen = c.Screen;
     TScreenBuffer s = Desktop(80, 25);
+    Fill(s, 16, 7, 48, 8, {' ', 0x1F});  // a blank run in colour: GNU screen cannot erase it
     std::string out;
     term.Writer.Flush(s, 0, 0, TCursorShape::Hidden, out);
-    TTerminalModel after(80, 25, KindOf(xterm.Caps, c.Repeats));
-    ASSERT_EQ(Verify(after, term.Writer, xterm.Caps, out, s, 0, 0, TCursorShape::Hidden), "");
-    if (c.Repeats) {
+    TTerminalModel after(80, 25, KindOf(shown, c.Ascii, c.Any));
+    ASSERT_EQ(Verify(after, term.Writer, shown, out, s, 0, 0, TCursorShape::Hidden), "")
+        << Printable(out);
+    if (c.Ascii && c.Any) {
       EXPECT_LE(out.size(), 2000u) << "the whole first screen";
-    } else {
-      EXPECT_GT(out.size(), 80u * 20 * 3) << "every shade cell";
     }
   }
 
-  // Nothing to ask where terminfo has no repeat, nothing repeats beyond ASCII, or it is known.
-  TTermCaps caps = xterm.Caps;
-  caps.RepeatsAny = true;
-  for (const TTermCaps& none :
-       {FromDatabase("screen-256color", true), FromDatabase("xterm-256color", false), caps}) {
-    Session term({"", none, KindOf(none, false)}, 80, 25);
-    EXPECT_EQ(term.Writer.RepeatQuery(), "");
-  }
+  // Nothing to ask without a cursor report; without a repeat, only who the terminal is.
+  TTermCaps caps = FromDatabase("xterm-256color", true);
+  caps.U7.clear();
+  EXPECT_EQ(Session({"", caps, {}}, 80, 25).Writer.Question(), "");
+  Session screen({"", FromDatabase("screen-256color", true), {}}, 80, 25);
+  EXPECT_EQ(screen.Writer.Question(), "\x1b[2;1H\x1b[>c\x1b[6n\r\x1b[K");
 }
 
 }  // namespace
