@@ -6,13 +6,21 @@ _zemctl() {
   for ((i = 1; i < cword; i++)); do
     [[ ${words[i]} == --home ]] && home=(--home "${words[i + 1]}")
   done
-  local group="" command=""
+  local group="" command="" positionals=0
   for ((i = 1; i < cword; i++)); do
     case ${words[i]} in
-      --home) ((i++)) ;;
-      id | dload | check) [[ -z $group ]] && group=${words[i]} ;;
+      --home | --log | --passwords-from | --inventory | --before | --after | --dload | \
+        --add-dload | --remove-dload) ((i++)) ;;
       -*) ;;
-      *) [[ -n $group && -z $command ]] && command=${words[i]} ;;
+      *)
+        if [[ -z $group ]]; then
+          group=${words[i]}
+        elif [[ -z $command && $group != check ]]; then
+          command=${words[i]}
+        else
+          ((positionals++))
+        fi
+        ;;
     esac
   done
   case $prev in
@@ -29,29 +37,37 @@ _zemctl() {
       return ;;
     --log | --before | --after) return ;;
   esac
-  local opts
+  local writing="--dry-run --show-passwords --json --help" opts
   case "$group $command" in
     " ") opts="id dload check --home --help --version" ;;
-    "id ") opts="list show create set export import --help" ;;
-    "dload ") opts="list show --help" ;;
+    "id ") opts="list show create set copy rename delete export import --help" ;;
+    "dload ") opts="list show refresh --help" ;;
     "check ") opts="--json --help" ;;
-    "id list" | "dload list") opts="--long --json --help" ;;
-    "id show") opts="--json --help" ;;
-    "dload show") opts="--json --help" ;;
-    "id create") opts="--log --passwords-from --inventory --before --dload --after --replace --help" ;;
-    "id set") opts="--log --passwords-from --inventory --add-dload --remove-dload --before --no-before --after --no-after --force --help" ;;
-    "id export") opts="--help" ;;
-    "id import") opts="--replace --dry-run --help"; [[ $cur != -* ]] && { _filedir; return; } ;;
+    "id list") opts="--long --dload --json --help" ;;
+    "dload list") opts="--long --json --help" ;;
+    "id show" | "dload show") opts="--json --help" ;;
+    "id create") opts="--log --passwords-from --inventory --before --dload --after --replace $writing" ;;
+    "id set") opts="--log --passwords-from --inventory --add-dload --remove-dload --before --no-before --after --no-after --force $writing" ;;
+    "id copy") opts="--passwords-from --replace --force $writing" ;;
+    "id rename") opts="--replace --force $writing" ;;
+    "id delete") opts="--dry-run --json --help" ;;
+    "id export") opts="--json --help" ;;
+    "id import") opts="--replace --force --dry-run --diff --show-passwords --json --help"
+      [[ $cur != -* ]] && { _filedir; return; } ;;
+    "dload refresh") opts="--all $writing" ;;
   esac
   if [[ $cur != -* ]]; then
+    local names=""
     case "$group $command" in
-      "id show" | "id set" | "id export")
-        COMPREPLY=($(compgen -W "$("${words[0]}" "${home[@]}" id list 2>/dev/null)" -- "${cur^^}"))
-        return ;;
-      "dload show")
-        COMPREPLY=($(compgen -W "$("${words[0]}" "${home[@]}" dload list 2>/dev/null)" -- "${cur^^}"))
-        return ;;
+      "id show" | "id set" | "id export" | "id delete") names=id ;;
+      # The ID there is; the new one is the administrator's to name.
+      "id copy" | "id rename") ((positionals == 0)) && names=id || return ;;
+      "dload show" | "dload refresh") names=dload ;;
     esac
+    if [[ -n $names ]]; then
+      COMPREPLY=($(compgen -W "$("${words[0]}" "${home[@]}" $names list 2>/dev/null)" -- "${cur^^}"))
+      return
+    fi
   fi
   COMPREPLY=($(compgen -W "$opts" -- "$cur"))
 }

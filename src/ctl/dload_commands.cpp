@@ -2,18 +2,35 @@
 
 #include <sysexits.h>
 
+#include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <utility>
 
+#include "ctl/diff.h"
 #include "ctl/failure.h"
 #include "ctl/folder_files.h"
 #include "ctl/option_rules.h"
 #include "ctl/output.h"
+#include "definitions/catalogue.h"
 #include "definitions/dload_file.h"
+#include "definitions/dload_refresh.h"
+#include "definitions/home_dir.h"
+#include "dos/drives.h"
+#include "dos/folder_lock.h"
+#include "dos/quit_hold.h"
 #include "dos/run_error.h"
+#include "dos/text_file.h"
 
 using nlohmann::ordered_json;
 
 namespace {
+
+// The date and time of a listed file's details ("2048 01-15-93 10:30").
+std::pair<std::string, std::string> DateAndTime(const ListedFile& f) {
+  const size_t date = f.Details.find(' ') + 1, time = f.Details.find(' ', date) + 1;
+  return {f.Details.substr(date, time - date - 1), f.Details.substr(time)};
+}
 
 ordered_json DloadJson(const std::string& name, const DloadFileContents& c, bool files) {
   const DownloadDefinition& d = c.Definition;
@@ -31,15 +48,20 @@ ordered_json DloadJson(const std::string& name, const DloadFileContents& c, bool
       ordered_json e;
       e["name"] = Utf8(f.Name);
       e["size"] = f.Size;
-      const size_t date = f.Details.find(' ') + 1, time = f.Details.find(' ', date) + 1;
-      e["date"] = f.Details.substr(date, time - date - 1);
-      e["time"] = f.Details.substr(time);
+      const auto [date, time] = DateAndTime(f);
+      e["date"] = date;
+      e["time"] = time;
+      e["modified"] = CatalogueIsoTime(f.Details);
       e["key"] = f.Key;
       list.push_back(std::move(e));
     }
     o["files"] = std::move(list);
   }
   return o;
+}
+
+std::string LayoutFault(const dos::FolderFile& file, const std::string& wrong) {
+  return NativeOf(file) + ": not in the console's layout: " + wrong;
 }
 
 }  // namespace
@@ -52,7 +74,7 @@ int DloadList(bool longForm, bool json) {
   if (!longForm) {
     ListNames(out, dloads, json);
   } else {
-    ordered_json list = ordered_json::array();
+    JsonList list(out);
     Table table;
     table.Row({"DLOAD", "FILES", "BYTES", "CREATE", "SOURCE", "DESTINATION"});
     for (size_t k = 0; k < dloads.size(); ++k) {
@@ -66,12 +88,12 @@ int DloadList(bool longForm, bool json) {
         continue;
       }
       if (!wrong.empty()) {
-        Note("DLOADS\\" + name + ".DLD: not in the console's layout: " + wrong);
+        Note(LayoutFault(dloads.File(k), wrong));
         if (!status) status = EX_DATAERR;
         continue;
       }
       if (json) {
-        list.push_back(DloadJson(name, c, false));
+        list.Add(DloadJson(name, c, false));
       } else {
         const DownloadDefinition& d = c.Definition;
         table.Row({name, std::to_string(c.FileCount), FormatLong(c.RequiredSpace),
@@ -80,7 +102,8 @@ int DloadList(bool longForm, bool json) {
       }
     }
     if (json) {
-      out << list.dump(2) << "\n";
+      list.End();
+      out << "\n";
     } else {
       table.Print(out);
     }
@@ -89,24 +112,33 @@ int DloadList(bool longForm, bool json) {
   return out.Close(unreadable.status ? unreadable.status : status);
 }
 
-int DloadShow(const std::string& nameText, bool json) {
-  const std::string name = NameValue("DLOAD", nameText);
+namespace {
+
+// The DLOAD's file in DLOADS: refused (66) where there is none.
+dos::FolderFile ExistingDloadFile(const std::string& name) {
   const dos::FolderFile file = DloadFile(name);
   if (!dos::StampOf(file).Exists)
-    Refuse(EX_NOINPUT, "no DLOAD " + name + ": " + NativeShown(file.Path()) + " does not exist");
+    Refuse(EX_NOINPUT, "no DLOAD " + Utf8(name) + ": " + NativeOf(file) + " does not exist");
+  return file;
+}
+
+}  // namespace
+
+int DloadShow(const std::string& nameText, bool json) {
+  const std::string name = NameValue("DLOAD", nameText);
+  const dos::FolderFile file = ExistingDloadFile(name);
   DloadFileContents c;
   const std::string wrong = ReadDloadFile(file, c);
-  if (!wrong.empty())
-    Refuse(EX_DATAERR, "DLOADS\\" + name + ".DLD: not in the console's layout: " + wrong);
+  if (!wrong.empty()) Refuse(EX_DATAERR, LayoutFault(file, wrong));
   Output out;
   if (json) {
-    out << DloadJson(name, c, true).dump(2) << "\n";
+    out << JsonDocument(DloadJson(name, c, true));
     return out.Close(0);
   }
   const DownloadDefinition& d = c.Definition;
   Table t;
   t.Row({"DLOAD", name});
-  t.Row({"File", NativeShown(c.Opened)});
+  t.Row({"File", NativeOf(file)});
   t.Row({"Selected", Utf8(d.DirectorySpec)});
   t.Row({"Source", Utf8(d.SourceDirectory)});
   t.Row({"Destination", Utf8(d.DestinationDirectory)});
@@ -118,10 +150,110 @@ int DloadShow(const std::string& nameText, bool json) {
   Table files;
   files.Row({"KEY", "FILE", "SIZE", "DATE", "TIME"});
   for (const ListedFile& f : c.Files) {
-    const size_t date = f.Details.find(' ') + 1, time = f.Details.find(' ', date) + 1;
-    files.Row({f.Key ? "K" : "", Utf8(f.Name), std::to_string(f.Size),
-               f.Details.substr(date, time - date - 1), f.Details.substr(time)});
+    const auto [date, time] = DateAndTime(f);
+    files.Row({f.Key ? "K" : "", Utf8(f.Name), std::to_string(f.Size), date, time});
   }
   files.Print(out);
   return out.Close(0);
+}
+
+namespace {
+
+std::string Joined(const std::vector<std::string>& names) {
+  std::string text;
+  for (const std::string& n : names) text += (text.empty() ? "" : " ") + Utf8(n);
+  return text;
+}
+
+// One DLOAD refreshed: its exit status (0 done). A DLOAD that cannot be is named on standard
+// error and left as it is.
+int RefreshOne(const std::string& name, const dos::FolderFile& file, WriteReport& report) {
+  DloadFileContents c;
+  std::string now;  // what the file holds: unchanged when a save would write the same
+  const std::string wrong = ReadDloadFile(file, c, &now);
+  if (!wrong.empty()) {
+    Note(LayoutFault(file, wrong));
+    return EX_DATAERR;
+  }
+  const DloadRefreshResult r = RefreshDload(name, c);
+  const std::string shown = NativeOf(file), spec = Utf8(c.Definition.DirectorySpec);
+  if (r.Result == DloadRefreshResult::NothingFound) {
+    Note(shown + ": no file matches " + spec + " (the directory is gone or empty); not written");
+    return EX_NOINPUT;
+  }
+  const ListedFilesFate& f = r.Fate;
+  for (const auto& [names, why] : {std::pair{&f.Gone, "gone from the directory"},
+                                   {&f.LeftOut, "left out (not DOS names, or case twins)"},
+                                   {&f.BeyondLimit, "beyond the first 512 files"}}) {
+    if (!names->empty()) Note(shown + ": " + Joined(*names) + ": " + why + ", dropped");
+  }
+  if (r.Result != DloadRefreshResult::Ready) {
+    Note(shown +
+         (r.Result == DloadRefreshResult::NoFile ? ": none of its files is left"
+                                                 : ": none of its key files is left") +
+         " in " + spec + "; not written");
+    return EX_DATAERR;
+  }
+  const std::vector<std::string> lines = DloadFileLines();
+  std::string bytes;
+  for (const std::string& l : lines) bytes += l + "\r\n";
+  const bool same = now == bytes;
+  const WriteOptions& w = report.Options();
+  if (!same && !w.DryRun) {
+    try {
+      dos::QuitHold hold;
+      WriteDloadFileTo(*c.File, &c.Stamp);
+    } catch (const dos::ChangedWhileSaving&) {
+      EmptyCatalogue();
+      Note(shown + " changed while it was read; not written, try again");
+      return EX_TEMPFAIL;
+    }
+  }
+  EmptyCatalogue();
+  report.Tell(
+      Utf8(name), same ? WriteAction::Unchanged : WriteAction::Refreshed, shown,
+      w.DryRun ? UnifiedDiff(dos::SplitTextLines(now), lines, shown, shown, true) : std::string());
+  return 0;
+}
+
+}  // namespace
+
+int DloadRefresh(const std::vector<std::string>& given, bool all, const WriteOptions& w) {
+  dos::SetLockProgram("zemctl refresh");
+  std::vector<std::pair<std::string, dos::FolderFile>> named;
+  std::optional<FolderFiles> every;
+  if (all) {
+    every.emplace("DLOADS", ".DLD");
+    for (size_t k = 0; k < every->size(); ++k) named.emplace_back(every->Name(k), every->File(k));
+  } else {
+    // Every DLOAD named must be there before any is written.
+    for (const std::string& g : given) {
+      std::string name = NameValue("DLOAD", g);
+      dos::FolderFile file = ExistingDloadFile(name);
+      named.emplace_back(std::move(name), std::move(file));
+    }
+  }
+  if (!w.DryRun) CheckDefinitionFolder("DLOADS");
+  // A directory given without a drive or a leading backslash lies where Edit existing DLOAD
+  // finds it: below the program's directory.
+  dos::ChDir(HomeDir);
+  (void)dos::IOResult();
+  Output out;
+  WriteReport report(out, w, "dload");
+  std::unique_ptr<dos::FolderLock> lock;
+  if (!w.DryRun && !named.empty()) lock = HoldLock(*named.front().second.In);
+  int status = 0;
+  for (const auto& [name, file] : named) {
+    int one;
+    try {
+      one = RefreshOne(name, file, report);
+    } catch (const dos::RunError& e) {
+      EmptyCatalogue();
+      ReportFailure(e);
+      one = ExitOfRunError(e.Code);
+    }
+    if (!status) status = one;
+  }
+  if (every) TellLeftOut(every->LeftOut, "DLOADS", "DLOAD");
+  return report.Close(status);
 }

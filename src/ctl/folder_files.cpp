@@ -1,5 +1,11 @@
 #include "ctl/folder_files.h"
 
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstring>
 #include <nlohmann/json.hpp>
 
@@ -11,12 +17,43 @@ void RequireFolder(const char* folder) {
   const dos::DosPath path = HomePath(folder);
   int err = 0;
   auto r = dos::ResolveDosPath(path, false, &err);
-  if (!r || !r->IsDirectory) throw dos::RunError(r ? 3 : (err == 2 ? 3 : err), path.Text());
+  if (!r || !r->IsDirectory) throw dos::RunError(r ? 3 : (err == 2 ? 3 : err), path);
 }
 
 std::string NativeShown(const dos::DosPath& path) {
-  int err = 0;
-  return Printable(dos::ResolvePath(path, true, &err).value_or(Utf8(path.Text())));
+  return Printable(dos::NativeText(path));
+}
+
+std::string NativeOf(const dos::FolderFile& file) {
+  const std::string& dir = file.In->Native();
+  return Printable(dir + (!dir.empty() && dir.back() == '/' ? "" : "/") + file.Name);
+}
+
+namespace {
+
+// Why a folder we may not read is closed to us: "open to root and the group zempral only
+// (mode 2770)".
+std::string ClosedFolder(const std::string& native) {
+  struct stat st {};
+  if (native.empty() || stat(native.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) ||
+      access(native.c_str(), R_OK | X_OK) == 0)
+    return "";
+  const struct passwd* pw = getpwuid(st.st_uid);
+  const struct group* gr = getgrgid(st.st_gid);
+  char mode[8];
+  std::snprintf(mode, sizeof mode, "%o", unsigned(st.st_mode & 07777));
+  const std::string group = gr ? gr->gr_name : std::to_string(st.st_gid);
+  return "; the folder is open to " + (pw ? std::string(pw->pw_name) : std::to_string(st.st_uid)) +
+         " and the group " + group + " only (mode " + mode + "): ask to be put in " + group;
+}
+
+}  // namespace
+
+void ReportFailure(const dos::RunError& e) {
+  const std::string where = e.Native.empty() ? Utf8(e.Path) : e.Native;
+  Note(Printable(where) + ": " + dos::RunErrorMeaning(e.Code) +
+       (e.Note.empty() ? std::string() : "; " + e.Note) +
+       (e.Code == 5 ? ClosedFolder(e.Native) : std::string()));
 }
 
 std::unique_ptr<dos::FolderLock> HoldLock(const dos::Folder& folder) {
@@ -29,8 +66,8 @@ FolderFiles::FolderFiles(const char* folder, const char* extension)
     : folder_(DefinitionFolder(folder)) {
   const dos::DosPath dir = HomePath(folder);
   int err = dos::ListDirectory(HomePath(std::string(folder) + "\\*" + extension), 0, listing_);
-  if (err == 3) throw dos::RunError(3, dir.Text());
-  if (err == 30 || listing_.Fault) throw dos::RunError(161, dir.Text());
+  if (err == 3) throw dos::RunError(3, dir);
+  if (err == 30 || listing_.Fault) throw dos::RunError(161, dir);
   const size_t ext = std::strlen(extension);
   for (size_t i = 0; i < listing_.size(); ++i) {
     std::string_view shown = listing_.Name(i);
@@ -50,9 +87,10 @@ dos::FolderFile FolderFiles::File(size_t k) const {
 
 void ListNames(Output& out, const FolderFiles& files, bool json) {
   if (json) {
-    nlohmann::ordered_json list = nlohmann::ordered_json::array();
-    for (size_t k = 0; k < files.size(); ++k) list.push_back(files.Name(k));
-    out << list.dump(2) << "\n";
+    JsonList list(out);
+    for (size_t k = 0; k < files.size(); ++k) list.Add(files.Name(k));
+    list.End();
+    out << "\n";
   } else {
     for (size_t k = 0; k < files.size(); ++k) out << files.Name(k) << "\n";
   }
@@ -65,6 +103,6 @@ void TellLeftOut(size_t leftOut, const char* folder, const char* what) {
 }
 
 void Unreadable::Tell(const dos::RunError& e) {
-  dos::ReportRunError(e);
+  ReportFailure(e);
   if (!status) status = ExitOfRunError(e.Code);
 }

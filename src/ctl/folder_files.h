@@ -20,6 +20,12 @@ void RequireFolder(const char* folder);
 
 // A host path as the shell names it.
 std::string NativeShown(const dos::DosPath& path);
+// A file of a definition folder as the shell names it: "/srv/zempral/USERIDS/CLIENT7.ID".
+std::string NativeOf(const dos::FolderFile& file);
+
+// A failed file operation as zemctl tells it, on one line: "zemctl: /srv/zempral/USERIDS:
+// path not found", the note after it.
+void ReportFailure(const dos::RunError& e);
 
 // The folder's lock, taken (waiting up to dos::LockWait()); where another holds it still, a
 // refusal that names the holder (exit 75).

@@ -1,11 +1,14 @@
 // zemctl's `id` commands over USERIDS below HomeDir. Each prints to standard output and gives
 // the exit status (sysexits.h); a refusal throws CtlFailure before anything is written, a
-// failed file operation dos::RunError.
+// failed file operation dos::RunError. Every writer holds USERIDS' lock while it looks at the
+// file and writes it (a dry run looks without it and writes nothing).
 #pragma once
 
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "ctl/write_report.h"
 
 struct IdCreateOptions {
   std::string Id;
@@ -27,10 +30,29 @@ struct IdSetOptions {
   bool Force = false;
 };
 
-int IdList(bool longForm, bool json);
+// `id copy FROM NEW` and `id rename OLD NEW`: From is FROM or OLD.
+struct IdCopyOptions {
+  std::string From, New;
+  std::string PasswordsFrom;  // copy only
+  bool Replace = false, Force = false;
+};
+
+struct IdImportOptions {
+  std::string From;
+  bool Replace = false;
+  bool Force = false;  // values as the file format holds them; files with lines a save drops
+};
+
+// `dload`: only the IDs that name this DLOAD (every file is read).
+int IdList(bool longForm, bool json, const std::optional<std::string>& dload);
 int IdShow(const std::string& id, bool json);
-int IdCreate(const IdCreateOptions& o);
-int IdSet(const IdSetOptions& o);
-int IdExport(const std::vector<std::string>& ids);
-// Every record is checked before any is written; a quit signal ends it between files.
-int IdImport(const std::string& from, bool replace, bool dryRun);
+int IdExport(const std::vector<std::string>& ids, bool json);
+int IdCreate(const IdCreateOptions& o, const WriteOptions& w);
+int IdSet(const IdSetOptions& o, const WriteOptions& w);
+int IdCopy(const IdCopyOptions& o, const WriteOptions& w);
+// NEW is written first; then OLD goes to the backup folder.
+int IdRename(const IdCopyOptions& o, const WriteOptions& w);
+// Each file goes to the backup folder first.
+int IdDelete(const std::vector<std::string>& ids, const WriteOptions& w);
+// Every record is checked before any is written; the files are saved as one batch.
+int IdImport(const IdImportOptions& o, const WriteOptions& w);

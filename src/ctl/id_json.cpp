@@ -1,6 +1,8 @@
 #include "ctl/id_json.h"
 
 #include <map>
+#include <set>
+#include <string>
 
 #include "definitions/name_rules.h"
 #include "dos/cp437.h"
@@ -40,67 +42,178 @@ struct Fault {
 };
 
 // A JSON string as the file holds it: code page 437, upper case.
-std::string Text(const ordered_json& value, const std::string& where) {
-  if (!value.is_string()) throw Fault{where + ": not a string"};
+std::string Text(const std::string& value, const std::string& where) {
   std::string text;
-  if (!Utf8ToCp437Exactly(value.get_ref<const std::string&>(), text))
+  if (!Utf8ToCp437Exactly(value, text))
     throw Fault{where + ": holds a character code page 437 lacks, or a control character"};
   UpperCaseInPlace(text);
   return text;
 }
 
-void ReadList(const ordered_json& value, const ListField& l, ClientIdDefinition& record) {
-  if (!value.is_array()) throw Fault{std::string(l.key) + ": not a list"};
-  if (value.size() > size_t(MaxListEntries))
-    throw Fault{std::string(l.key) + ": more than " + std::to_string(MaxListEntries) + " entries"};
-  int slot = 1;
-  for (const ordered_json& entry : value) {
-    const std::string where = std::string(l.key) + "[" + std::to_string(slot) + "]";
-    std::string text = Text(entry, where);
-    if (text.empty()) throw Fault{where + ": empty"};
-    (record.*l.slots)[slot++] = std::move(text);
+// The record of one line, built as the parser goes (no document of it is made): a key given
+// twice is told, where a document would keep the last silently.
+class RecordReader : public nlohmann::json_sax<ordered_json> {
+ public:
+  explicit RecordReader(ClientIdDefinition& record) : record_(record) {
+    record_.Passwords[0] = LogNameOf("");
   }
-}
+  const std::string& fault() const { return fault_; }
+  bool sawId() const { return seen_.count("id") != 0; }
+  bool sawPasswords() const { return seen_.count("passwords") != 0; }
 
-ClientIdDefinition RecordOf(const ordered_json& object) {
-  if (!object.is_object()) throw Fault{"not a JSON object"};
-  ClientIdDefinition record;
-  record.Passwords[0] = LogNameOf("");
-  bool id = false, passwords = false;
-  for (const auto& [key, value] : object.items()) {
-    if (key == "id") {
-      record.Id = Text(value, "id");
-      if (!IsValidId(record.Id)) throw Fault{"id: 1 to 8 characters of A-Z and 0-9"};
-      id = true;
-    } else if (key == "log") {
-      record.Passwords[0] = Text(value, "log");
-    } else if (key == "inventory") {
-      if (value.is_null()) {
-        record.RunInventory = false;
-      } else if (value == "dos" || value == "os2") {
-        record.RunInventory = true;
-        record.Os2Client = value == "os2";
+  bool null() override { return Value(nullptr); }
+  bool boolean(bool) override { return Value("a boolean"); }
+  bool number_integer(number_integer_t) override { return Value("a number"); }
+  bool number_unsigned(number_unsigned_t) override { return Value("a number"); }
+  bool number_float(number_float_t, const string_t&) override { return Value("a number"); }
+  bool binary(binary_t&) override { return Value("binary"); }
+  bool string(string_t& val) override {
+    try {
+      if (depth_ == 2) return Entry(val);
+      if (depth_ != 1) return Fail("not a JSON object");
+      if (key_ == "id") {
+        record_.Id = Text(val, "id");
+        if (!IsValidId(record_.Id)) return Fail("id: 1 to 8 characters of A-Z and 0-9");
+      } else if (key_ == "log") {
+        record_.Passwords[0] = Text(val, "log");
+      } else if (key_ == "inventory") {
+        if (val != "dos" && val != "os2") return Fail("inventory: \"dos\", \"os2\" or null");
+        record_.RunInventory = true;
+        record_.Os2Client = val == "os2";
       } else {
-        throw Fault{"inventory: \"dos\", \"os2\" or null"};
+        return Fail(key_ + ": not a list");
       }
-    } else {
-      const ListField* list = nullptr;
-      for (const ListField& l : kLists)
-        if (key == l.key) list = &l;
-      if (!list) throw Fault{"unknown key \"" + key + "\""};
-      ReadList(value, *list, record);
-      passwords |= list->field == UnreadableValue::Password;
+    } catch (const Fault& f) {
+      return Fail(f.text);
+    }
+    return true;
+  }
+  bool start_object(std::size_t) override {
+    if (depth_ == 0) {
+      depth_ = 1;
+      return true;
+    }
+    return Value("an object");
+  }
+  bool key(string_t& val) override {
+    key_ = val;
+    list_ = nullptr;
+    for (const ListField& l : kLists)
+      if (key_ == l.key) list_ = &l;
+    if (!list_ && key_ != "id" && key_ != "log" && key_ != "inventory")
+      return Fail("unknown key \"" + key_ + "\"");
+    if (!seen_.insert(key_).second) return Fail("the key \"" + key_ + "\" is given twice");
+    return true;
+  }
+  bool end_object() override {
+    depth_ = 0;
+    return true;
+  }
+  bool start_array(std::size_t) override {
+    if (depth_ == 0) return Fail("not a JSON object");
+    if (depth_ != 1 || !list_) return Value("a list");
+    depth_ = 2;
+    slot_ = 1;
+    return true;
+  }
+  bool end_array() override {
+    depth_ = 1;
+    return true;
+  }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) override {
+    // A syntax error, or a number too large for any type ("1e999"): "[json.exception.
+    // parse_error.101] parse error at ...", told without the tag.
+    const std::string what = e.what();
+    return Fail("not JSON: " + what.substr(what.find(']') + 2));
+  }
+
+ private:
+  // A value of a kind the key does not take.
+  bool Value(const char* kind) {
+    if (depth_ == 0) return Fail("not a JSON object");
+    if (depth_ == 2) return Fail(Where() + ": not a string");
+    if (key_ == "inventory" && kind == nullptr) {
+      record_.RunInventory = false;
+      return true;
+    }
+    if (key_ == "inventory") return Fail("inventory: \"dos\", \"os2\" or null");
+    if (list_) return Fail(key_ + ": not a list");
+    return Fail(key_ + ": not a string");
+  }
+  bool Value(std::nullptr_t) { return Value(static_cast<const char*>(nullptr)); }
+  std::string Where() const { return key_ + "[" + std::to_string(slot_) + "]"; }
+  bool Entry(const std::string& val) {
+    if (slot_ > MaxListEntries)
+      return Fail(key_ + ": more than " + std::to_string(MaxListEntries) + " entries");
+    std::string text = Text(val, Where());
+    if (text.empty()) return Fail(Where() + ": empty");
+    (record_.*list_->slots)[slot_++] = std::move(text);
+    return true;
+  }
+  bool Fail(std::string text) {
+    if (fault_.empty()) fault_ = std::move(text);
+    return false;
+  }
+
+  ClientIdDefinition& record_;
+  int depth_ = 0;  // 1 inside the object, 2 inside one of its lists
+  std::string key_;
+  const ListField* list_ = nullptr;
+  int slot_ = 1;
+  std::set<std::string> seen_;
+  std::string fault_;
+};
+
+// Appends `utf8` as a JSON string, escaped as dump() escapes it.
+void AppendJsonString(std::string& out, std::string_view utf8) {
+  out += '"';
+  for (char c : utf8) {
+    switch (c) {
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\b':
+        out += "\\b";
+        break;
+      case '\f':
+        out += "\\f";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      default:
+        if (static_cast<unsigned char>(c) < 0x20) {
+          static const char hex[] = "0123456789abcdef";
+          out += "\\u00";
+          out += hex[(c >> 4) & 0xF];
+          out += hex[c & 0xF];
+        } else {
+          out += c;
+        }
     }
   }
-  if (!id) throw Fault{"no \"id\""};
-  if (!passwords || record.Passwords[1].empty())
-    throw Fault{"passwords: an ID needs at least one password"};
-  if (auto bad = FirstUnreadableValue(record)) {
-    std::string where = FieldKey(bad->Where);
-    if (bad->Where != UnreadableValue::Log) where += "[" + std::to_string(bad->Slot) + "]";
-    throw Fault{where + ": " + bad->Reason};
+  out += '"';
+}
+
+void AppendList(std::string& out, const IdSlots& slots) {
+  out += '[';
+  bool first = true;
+  for (int i = 1; i <= MaxListEntries; ++i) {
+    if (slots[i].empty()) continue;
+    if (!first) out += ',';
+    first = false;
+    AppendJsonString(out, dos::Cp437ToUtf8(slots[i]));
   }
-  return record;
+  out += ']';
 }
 
 }  // namespace
@@ -108,6 +221,24 @@ ClientIdDefinition RecordOf(const ordered_json& object) {
 bool Utf8ToCp437Exactly(std::string_view utf8, std::string& cp437) {
   cp437 = dos::Utf8ToCp437(utf8);
   return dos::Cp437ToUtf8(cp437) == utf8;
+}
+
+void AppendIdJsonLine(std::string& out, const ClientIdDefinition& record) {
+  out += "{\"id\":";
+  AppendJsonString(out, dos::Cp437ToUtf8(record.Id));
+  out += ",\"log\":";
+  AppendJsonString(out, dos::Cp437ToUtf8(record.Passwords[0]));
+  out += ",\"passwords\":";
+  AppendList(out, record.Passwords);
+  out += ",\"inventory\":";
+  out += record.RunInventory ? (record.Os2Client ? "\"os2\"" : "\"dos\"") : "null";
+  out += ",\"before\":";
+  AppendList(out, record.PreCommands);
+  out += ",\"dloads\":";
+  AppendList(out, record.DloadNames);
+  out += ",\"after\":";
+  AppendList(out, record.PostCommands);
+  out += "}\n";
 }
 
 ordered_json IdToJson(const ClientIdDefinition& record) {
@@ -125,21 +256,20 @@ ordered_json IdToJson(const ClientIdDefinition& record) {
 std::string ReadImportLine(std::string_view line, ClientIdDefinition& record) {
   if (line.size() > MaxImportLineLength)
     return "longer than " + std::to_string(MaxImportLineLength) + " bytes";
-  try {
-    ordered_json object;
-    try {
-      object = ordered_json::parse(line);
-    } catch (const ordered_json::exception& e) {
-      // A syntax error, or a number too large for any type ("1e999" is out_of_range):
-      // "[json.exception.parse_error.101] parse error at ...", told without the tag.
-      const std::string what = e.what();
-      throw Fault{"not JSON: " + what.substr(what.find(']') + 2)};
-    }
-    record = RecordOf(object);
-  } catch (const Fault& f) {
-    return f.text;
-  }
+  record = ClientIdDefinition{};
+  RecordReader reader(record);
+  if (!ordered_json::sax_parse(line, &reader)) return reader.fault();
+  if (!reader.sawId()) return "no \"id\"";
+  if (!reader.sawPasswords() || record.Passwords[1].empty())
+    return "passwords: an ID needs at least one password";
+  if (auto bad = FirstUnreadableValue(record)) return ImportFieldName(*bad) + ": " + bad->Reason;
   return "";
+}
+
+std::string ImportFieldName(const UnreadableValue& value) {
+  std::string where = FieldKey(value.Where);
+  if (value.Where != UnreadableValue::Log) where += "[" + std::to_string(value.Slot) + "]";
+  return where;
 }
 
 std::string ForEachImportRecord(std::string_view text,

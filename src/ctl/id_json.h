@@ -19,6 +19,9 @@
 
 // The object of a record; the inventory comes from RunInventory and Os2Client.
 nlohmann::ordered_json IdToJson(const ClientIdDefinition& record);
+// The same object as one line of JSON Lines (IdToJson(record).dump() and a line end), appended
+// to `out` without a document made of it.
+void AppendIdJsonLine(std::string& out, const ClientIdDefinition& record);
 
 // A record read from a JSON Lines text, the line it stood on (from 1) and that line's text.
 struct ImportRecord {
@@ -35,7 +38,7 @@ constexpr size_t MaxImportLineLength = 1 << 20;
 // an ID by the name rule, 1 to 25 passwords, at most 25 entries a list, none empty, none that
 // the file would read back otherwise (a line end, NULL, an inventory line, a line over 255
 // characters). Gives "" and every record, or the first fault as "line N: ...", and no record.
-// The same ID twice is a fault too.
+// The same ID twice is a fault too, and so is a key given twice in one object.
 std::string ReadImportRecords(std::string_view text, std::vector<ImportRecord>& out);
 // The same, giving each record to `take` as it is read rather than keeping them: what was taken
 // before a fault is the caller's to drop.
@@ -43,6 +46,9 @@ std::string ForEachImportRecord(std::string_view text,
                                 const std::function<void(ImportRecord&)>& take);
 // One line's record by the same rules; "" or the fault, without its line number.
 std::string ReadImportLine(std::string_view line, ClientIdDefinition& record);
+
+// Where a value of a record stands in its JSON object: "log", "dloads[2]".
+std::string ImportFieldName(const UnreadableValue& value);
 
 // UTF-8 text as code page 437; false when some character has no code page 437 form the table
 // gives back unchanged (control characters written as such, invalid UTF-8).

@@ -13,5 +13,7 @@ std::string ReadInput(const char* option, const std::string& from, size_t limit,
                       size_t maxLine = 0);
 
 // Passwords one a line; a line end may be CR LF; empty lines are skipped. A password is never
-// repeated in a message.
-std::vector<std::string> ReadPasswords(const std::string& from);
+// repeated in a message. From "-" on a terminal, each is asked for without echo, as passwd
+// asks, until an empty line (an entry against the rule is asked again); `id` names the ID in
+// the question.
+std::vector<std::string> ReadPasswords(const std::string& from, const std::string& id);

@@ -5,12 +5,15 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "ctl/arguments.h"
 #include "ctl/check_command.h"
 #include "ctl/dload_commands.h"
 #include "ctl/failure.h"
+#include "ctl/folder_files.h"
 #include "ctl/id_commands.h"
 #include "definitions/home_dir.h"
 #include "dos/paths.h"
@@ -28,18 +31,21 @@ const char* const kExitCodes =
 struct Request {
   std::string home;
   std::function<int()> run;
-  bool longForm = false, json = false;
+  bool longForm = false, json = false, all = false;
   std::string name;  // of the ID or DLOAD shown
+  std::optional<std::string> dload;
+  std::vector<std::string> names;
   IdCreateOptions create;
   IdSetOptions set;
-  std::vector<std::string> exportIds;
-  std::string importFrom;
-  bool replace = false, dryRun = false;
+  IdCopyOptions copy;
+  IdImportOptions import;
+  bool importDiff = false;
+  WriteOptions write;
 };
 
-void AddListing(CLI::App* cmd, Request& r) {
-  cmd->add_flag("--long", r.longForm, "Read every file and show what it holds");
-  cmd->add_flag("--json", r.json, "JSON for machines");
+// Options every command takes: --home (also after the command), --json.
+void AddJson(CLI::App* cmd, Request& r, const char* what = "JSON for machines") {
+  cmd->add_flag("--json", r.json, what);
 }
 
 // One value an occurrence: a command is never taken for the next argument.
@@ -47,14 +53,37 @@ CLI::Option* Each(CLI::Option* o) {
   return o->allow_extra_args(false);
 }
 
+// --dry-run and what goes with it, on a command that writes; `diffs` where the dry run shows
+// a diff of each file by itself.
+void AddWriting(CLI::App* cmd, Request& r, bool diffs) {
+  cmd->add_flag("--dry-run", r.write.DryRun,
+                diffs ? "Write nothing; tell what would be written, with a diff of each file"
+                      : "Write nothing; tell what would be written");
+  if (diffs)
+    cmd->add_flag("--show-passwords", r.write.ShowPasswords,
+                  "Show passwords in the diffs (PW=******** otherwise)");
+  AddJson(cmd, r, "Report {id, action, file} objects as JSON");
+}
+
+// A writing command's run, its write options complete: `diffs` as AddWriting's.
+void RunWriting(CLI::App* cmd, Request& r, bool diffs, std::function<int()> run) {
+  cmd->callback([&r, diffs, run = std::move(run)] {
+    r.write.Json = r.json;
+    r.write.Diffs = diffs || r.importDiff;
+    r.run = run;
+  });
+}
+
 void AddIdReading(CLI::App* id, Request& r) {
   CLI::App* idList = id->add_subcommand("list", "The IDs, one a line");
-  AddListing(idList, r);
-  idList->callback([&r] { r.run = [&r] { return IdList(r.longForm, r.json); }; });
+  idList->add_flag("--long", r.longForm, "Read every file and show what it holds");
+  idList->add_option("--dload", r.dload, "Only the IDs that use this DLOAD");
+  AddJson(idList, r);
+  idList->callback([&r] { r.run = [&r] { return IdList(r.longForm, r.json, r.dload); }; });
 
   CLI::App* idShow = id->add_subcommand("show", "What one ID file holds");
   idShow->add_option("ID", r.name, "The ID")->required();
-  idShow->add_flag("--json", r.json, "The ID object as JSON");
+  AddJson(idShow, r, "The ID object as JSON");
   idShow->callback([&r] { r.run = [&r] { return IdShow(r.name, r.json); }; });
 }
 
@@ -67,8 +96,8 @@ void AddIdCreate(CLI::App* id, Request& r) {
                        "The LOG file name, with or without .LOG (default ZEMPRAL.LOG)");
   idCreate
       ->add_option("--passwords-from", create.PasswordsFrom,
-                   "Passwords one a line, from FILE or - (standard input); never on the "
-                   "command line")
+                   "Passwords one a line, from FILE or - (standard input; asked for on a "
+                   "terminal); never on the command line")
       ->required()
       ->type_name("FILE|-");
   idCreate->add_option("--inventory", create.Inventory, "Run the inventory program at log-in")
@@ -79,7 +108,8 @@ void AddIdCreate(CLI::App* id, Request& r) {
   Each(idCreate->add_option("--after", create.After,
                             "A command run after file movement (repeat for more)"));
   idCreate->add_flag("--replace", create.Replace, "Replace an existing ID file of that ID");
-  idCreate->callback([&r] { r.run = [&r] { return IdCreate(r.create); }; });
+  AddWriting(idCreate, r, true);
+  RunWriting(idCreate, r, true, [&r] { return IdCreate(r.create, r.write); });
 }
 
 void AddIdSet(CLI::App* id, Request& r) {
@@ -105,6 +135,7 @@ void AddIdSet(CLI::App* id, Request& r) {
   idSet->add_flag("--force", set.Force,
                   "Save even when the file holds lines a save drops (zemadm asks \"Edit "
                   "anyway?\")");
+  AddWriting(idSet, r, true);
   idSet->callback([&r] {
     const IdSetOptions& set = r.set;
     // Nothing asked of it: a bare `set` would rewrite the file for no reason.
@@ -112,42 +143,96 @@ void AddIdSet(CLI::App* id, Request& r) {
         set.RemoveDloads.empty() && set.Before.empty() && set.After.empty() && !set.NoBefore &&
         !set.NoAfter)
       throw CLI::ValidationError("id set", "nothing to change");
-    r.run = [&r] { return IdSet(r.set); };
+    r.write.Json = r.json;
+    r.write.Diffs = true;
+    r.run = [&r] { return IdSet(r.set, r.write); };
   });
+}
+
+// copy, rename and delete: whole files.
+void AddIdFiles(CLI::App* id, Request& r) {
+  IdCopyOptions& copy = r.copy;
+  CLI::App* idCopy =
+      id->add_subcommand("copy", "A new ID file with another ID's values and passwords of its own");
+  idCopy->add_option("FROM", copy.From, "The ID to copy")->required();
+  idCopy->add_option("NEW", copy.New, "The new ID")->required();
+  idCopy
+      ->add_option("--passwords-from", copy.PasswordsFrom,
+                   "The new ID's passwords, one a line, from FILE or - (standard input)")
+      ->required()
+      ->type_name("FILE|-");
+  idCopy->add_flag("--replace", copy.Replace, "Replace an existing ID file of the new ID");
+  idCopy->add_flag("--force", copy.Force, "Copy even when FROM holds lines a save drops");
+  AddWriting(idCopy, r, true);
+  RunWriting(idCopy, r, true, [&r] { return IdCopy(r.copy, r.write); });
+
+  CLI::App* idRename = id->add_subcommand(
+      "rename", "Give an ID another name: NEW written, then OLD to your backup folder");
+  idRename->add_option("OLD", copy.From, "The ID to rename")->required();
+  idRename->add_option("NEW", copy.New, "Its new ID")->required();
+  idRename->add_flag("--replace", copy.Replace, "Replace an existing ID file of the new ID");
+  idRename->add_flag("--force", copy.Force, "Rename even when OLD holds lines a save drops");
+  AddWriting(idRename, r, true);
+  RunWriting(idRename, r, true, [&r] { return IdRename(r.copy, r.write); });
+
+  CLI::App* idDelete =
+      id->add_subcommand("delete", "Remove ID files, each kept in your backup folder first");
+  idDelete->add_option("ID", r.names, "The IDs")->required();
+  AddWriting(idDelete, r, false);
+  RunWriting(idDelete, r, false, [&r] { return IdDelete(r.names, r.write); });
 }
 
 // export and import: JSON Lines out and in.
 void AddIdTransfer(CLI::App* id, Request& r) {
   CLI::App* idExport = id->add_subcommand(
       "export", "ID objects as JSON Lines, one a line (every ID when none given)");
-  idExport->add_option("ID", r.exportIds, "IDs to export");
-  idExport->callback([&r] { r.run = [&r] { return IdExport(r.exportIds); }; });
+  idExport->add_option("ID", r.names, "IDs to export");
+  AddJson(idExport, r, "One JSON list rather than JSON Lines");
+  idExport->callback([&r] { r.run = [&r] { return IdExport(r.names, r.json); }; });
 
+  IdImportOptions& import = r.import;
   CLI::App* idImport = id->add_subcommand(
       "import", "Write ID files from JSON Lines (every record checked before any is written)");
-  idImport->add_option("FILE", r.importFrom, "JSON Lines, or - for standard input")->required();
-  idImport->add_flag("--replace", r.replace, "Replace existing ID files");
-  idImport->add_flag("--dry-run", r.dryRun, "Tell what would be created, replaced or unchanged");
-  idImport->callback(
-      [&r] { r.run = [&r] { return IdImport(r.importFrom, r.replace, r.dryRun); }; });
+  idImport->add_option("FILE", import.From, "JSON Lines, or - for standard input")->required();
+  idImport->add_flag("--replace", import.Replace, "Replace existing ID files");
+  idImport->add_flag("--force", import.Force,
+                     "Take values as the file format holds them, and replace files holding "
+                     "lines a save drops");
+  AddWriting(idImport, r, false);
+  idImport->add_flag("--diff", r.importDiff, "With --dry-run, a diff of each file");
+  idImport->add_flag("--show-passwords", r.write.ShowPasswords,
+                     "Show passwords in the diffs (PW=******** otherwise)");
+  RunWriting(idImport, r, false, [&r] { return IdImport(r.import, r.write); });
 }
 
 void AddDload(CLI::App& app, Request& r) {
   CLI::App* dload = app.add_subcommand("dload", "DLOAD files (DLOADS/<name>.DLD)");
   dload->require_subcommand(1);
   CLI::App* dloadList = dload->add_subcommand("list", "The DLOADs, one a line");
-  AddListing(dloadList, r);
+  dloadList->add_flag("--long", r.longForm, "Read every file and show what it holds");
+  AddJson(dloadList, r);
   dloadList->callback([&r] { r.run = [&r] { return DloadList(r.longForm, r.json); }; });
   CLI::App* dloadShow = dload->add_subcommand("show", "What one DLOAD file holds");
   dloadShow->add_option("NAME", r.name, "The DLOAD name")->required();
-  dloadShow->add_flag("--json", r.json, "JSON for machines");
+  AddJson(dloadShow, r);
   dloadShow->callback([&r] { r.run = [&r] { return DloadShow(r.name, r.json); }; });
+  CLI::App* refresh = dload->add_subcommand(
+      "refresh", "Read each DLOAD's directory again: new sizes and dates, files gone dropped");
+  CLI::Option* names = refresh->add_option("NAME", r.names, "The DLOADs");
+  refresh->add_flag("--all", r.all, "Every DLOAD")->excludes(names);
+  AddWriting(refresh, r, true);
+  refresh->callback([&r] {
+    if (r.names.empty() && !r.all) throw CLI::ValidationError("dload refresh", "NAME or --all");
+    r.write.Json = r.json;
+    r.write.Diffs = true;
+    r.run = [&r] { return DloadRefresh(r.names, r.all, r.write); };
+  });
 }
 
 void AddCheck(CLI::App& app, Request& r) {
   CLI::App* check = app.add_subcommand(
       "check", "The console's Check definitions: every ID and DLOAD file; exit 1 on a problem");
-  check->add_flag("--json", r.json, "JSON for machines");
+  AddJson(check, r);
   check->callback([&r] { r.run = [&r] { return CheckDefinitions(r.json); }; });
 }
 
@@ -164,24 +249,48 @@ bool SetHome(const std::string& home) {
   return true;
 }
 
-void Report(const CtlFailure& f) {
-  std::fprintf(stderr, "zemctl: %s\n", f.Message.c_str());
-}
-
 int Run(Request& r) {
   if (!SetHome(r.home)) {
-    std::fputs("zemctl: the program's own directory cannot be found; give --home\n", stderr);
+    Note("the program's own directory cannot be found; give --home");
     return EX_USAGE;
   }
   try {
     return r.run();
   } catch (const CtlFailure& f) {
-    Report(f);
+    Note(f.Message);
     return f.Exit;
   } catch (const dos::RunError& e) {
-    dos::ReportRunError(e);
+    ReportFailure(e);
     return ExitOfRunError(e.Code);
   }
+}
+
+// Every command and subcommand, and every option that takes a value, as the parser knows them.
+void Gather(CLI::App* app, const std::string& path, CommandTree& commands,
+            std::set<std::string>& valueOptions) {
+  for (CLI::Option* o : app->get_options()) {
+    if (o->get_positional() || o->get_expected_min() == 0) continue;
+    for (const std::string& name : o->get_lnames()) valueOptions.insert("--" + name);
+  }
+  for (CLI::App* sub : app->get_subcommands([](CLI::App*) { return true; })) {
+    commands[path].push_back(sub->get_name());
+    Gather(sub, path.empty() ? sub->get_name() : path + " " + sub->get_name(), commands,
+           valueOptions);
+  }
+}
+
+// What the parser would take otherwise: a value that is the next option, a misspelt command.
+bool CheckArguments(CLI::App& app, int argc, char** argv) {
+  CommandTree commands;
+  std::set<std::string> valueOptions;
+  Gather(&app, "", commands, valueOptions);
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  std::string why = DashValueRefusal(args, valueOptions);
+  if (why.empty()) why = UnknownCommand(args, commands, valueOptions);
+  if (why.empty()) return true;
+  Note(why);
+  std::fputs("zemctl --help tells more.\n", stderr);
+  return false;
 }
 
 int Main(int argc, char** argv) {
@@ -191,6 +300,8 @@ int Main(int argc, char** argv) {
   app.set_version_flag("--version", std::string("zemctl ") + ZEM_VERSION);
   app.footer(kExitCodes);
   app.require_subcommand(1);
+  // Options of the program are taken after a command too: `zemctl id list --home DIR`.
+  app.fallthrough();
   Request r;
   app.add_option("--home", r.home,
                  "The program directory holding USERIDS and DLOADS (default: the directory "
@@ -201,14 +312,22 @@ int Main(int argc, char** argv) {
   AddIdReading(id, r);
   AddIdCreate(id, r);
   AddIdSet(id, r);
+  AddIdFiles(id, r);
   AddIdTransfer(id, r);
   AddDload(app, r);
   AddCheck(app, r);
+  for (CLI::App* group : app.get_subcommands([](CLI::App*) { return true; })) {
+    group->fallthrough();
+    for (CLI::App* command : group->get_subcommands([](CLI::App*) { return true; }))
+      command->fallthrough();
+  }
+  if (!CheckArguments(app, argc, argv)) return EX_USAGE;
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     if (e.get_exit_code() == 0) return app.exit(e);
-    std::fprintf(stderr, "zemctl: %s\nzemctl --help tells more.\n", e.what());
+    Note(e.what());
+    std::fputs("zemctl --help tells more.\n", stderr);
     return EX_USAGE;
   }
   return Run(r);

@@ -24,6 +24,9 @@ std::string Quoted(const std::string& cp437) {
 
 std::string NameValue(const char* option, const std::string& utf8) {
   std::string name = OptionValue(option, utf8);
+  if (IsDeviceName(name))
+    Refuse(EX_DATAERR, std::string(option) + " " + Quoted(name) +
+                           ": a DOS device name, which no file of the service can have");
   if (!IsValidId(name))
     Refuse(EX_DATAERR, std::string(option) + " " + Quoted(name) + ": " + kNameRule);
   return name;
@@ -35,6 +38,8 @@ std::string IdValue(const std::string& utf8) {
 
 std::string LogValue(const std::string& utf8) {
   std::string stem = LogStem(OptionValue("--log", utf8));
+  if (IsDeviceName(stem))
+    Refuse(EX_DATAERR, "--log " + Quoted(stem) + ": a DOS device name, which no file can have");
   if (stem.size() > MaxNameLength || !IsValidName(stem))
     Refuse(EX_DATAERR, "--log " + Quoted(stem) + ": " + kNameRule + ", with or without .LOG");
   return LogNameOf(stem);
@@ -50,6 +55,11 @@ std::vector<std::string> CommandValues(const char* option, const std::vector<std
                              std::to_string(MaxTextLength) + " characters");
     // The console's prompts take exactly this entry for a cancel: it could never edit it.
     if (c == "///") Refuse(EX_DATAERR, std::string(option) + " \"///\": the entry that cancels");
+    // A symbol such as ☺ is code page 437's byte 1: no prompt takes it, the service would not
+    // read it as typed.
+    if (HoldsControlCharacters(c))
+      Refuse(EX_DATAERR, std::string(option) + " " + Quoted(c) +
+                             ": holds a symbol that stands for a control character");
     commands.push_back(std::move(c));
   }
   return commands;

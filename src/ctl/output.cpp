@@ -33,6 +33,31 @@ void Note(const std::string& text) {
   std::fprintf(stderr, "zemctl: %s\n", text.c_str());
 }
 
+void Warn(const std::string& text) {
+  Note("warning: " + text);
+}
+
+std::string JsonDocument(const nlohmann::ordered_json& document) {
+  return document.dump(2) + "\n";
+}
+
+void JsonList::Add(const nlohmann::ordered_json& item) {
+  const std::string indent(size_t(2 * (depth_ + 1)), ' ');
+  text_ = item.dump(2);
+  // A string's line ends are escaped: every line end here is one of the layout's.
+  std::string shifted = (any_ ? ",\n" : "[\n") + indent;
+  for (char c : text_) {
+    shifted += c;
+    if (c == '\n') shifted += indent;
+  }
+  out_ << shifted;
+  any_ = true;
+}
+
+void JsonList::End() {
+  out_ << (any_ ? "\n" + std::string(size_t(2 * depth_), ' ') + "]" : std::string("[]"));
+}
+
 void Output::Flush() {
   if (!buf_.empty() && std::fwrite(buf_.data(), 1, buf_.size(), to_) != buf_.size()) failed_ = true;
   buf_.clear();

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 // Code page 437 text as UTF-8.
 std::string Utf8(std::string_view cp437);
 
@@ -17,6 +19,8 @@ std::string Printable(std::string text);
 
 // One line on standard error: "zemctl: <text>".
 void Note(const std::string& text);
+// The same for what is done all the same: "zemctl: warning: <text>".
+void Warn(const std::string& text);
 
 // Standard output, gathered and written in large pieces: a list of 100,000 IDs is one write
 // of a few hundred kilobytes rather than 100,000 small ones.
@@ -53,4 +57,25 @@ class Table {
   std::string text_;                             // every cell, each ended by a NUL
   std::vector<std::pair<size_t, size_t>> rows_;  // first cell, cells
   std::vector<size_t> width_;
+};
+
+// JSON for machines: every document indented alike, as nlohmann's dump(2) writes it, with a
+// line end after it.
+std::string JsonDocument(const nlohmann::ordered_json& document);
+
+// A list of a document written item by item, as dump(2) would write the whole list: 100,000
+// records are never one document in memory. `depth` is how deep the list stands in its
+// document (0: the document itself); the caller writes what comes before and after it.
+class JsonList {
+ public:
+  explicit JsonList(Output& out, int depth = 0) : out_(out), depth_(depth) {}
+  void Add(const nlohmann::ordered_json& item);
+  // "]" (or the whole "[]" where nothing was added).
+  void End();
+
+ private:
+  Output& out_;
+  int depth_;
+  bool any_ = false;
+  std::string text_;
 };

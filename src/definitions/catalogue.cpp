@@ -74,7 +74,7 @@ CatalogueLeftOut BuildCatalogue(const dos::DosPath& spec, const std::set<std::st
   CatalogueLeftOut left;
   dos::Listing listing;
   int err = dos::ListDirectory(spec, kSearchMask, listing);
-  if (listing.Fault) throw dos::RunError(161, spec.Text());
+  if (listing.Fault) throw dos::RunError(161, spec);
   if (err != 0) return left;
   // The listing is sorted by shown name, so names that differ only in case stand together.
   auto isFile = [&](size_t j) { return j < listing.size() && !(listing.Attr(j) & dos::Directory); };

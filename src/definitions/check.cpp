@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 #include <thread>
+#include <tuple>
 
 #include "definitions/catalogue.h"
 #include "definitions/dload_file.h"
@@ -30,7 +32,8 @@ void ListFolder(const char* folder, const char* pattern, dos::Listing& listing, 
       dos::ListDirectory(HomePath(std::string(folder) + "\\" + pattern), dos::SysFile, listing);
   if (err == 3) {
     problems.push_back({folder, "unreadable",
-                        "the folder " + HomePath(folder).Text() + " is missing or cannot be read"});
+                        "the folder " + HomePath(folder).Text() + " is missing or cannot be read",
+                        "", ""});
     return;
   }
   for (size_t i = 0; i < listing.size(); ++i) {
@@ -38,7 +41,7 @@ void ListFolder(const char* folder, const char* pattern, dos::Listing& listing, 
     add(i, std::string(folder) + "\\" + std::string(listing.Name(i)));
   }
   if (listing.Fault)
-    problems.push_back({folder, "unreadable", "the folder could not be read to its end"});
+    problems.push_back({folder, "unreadable", "the folder could not be read to its end", "", ""});
 }
 
 // The folder, where it can be opened; a missing one was told by ListFolder.
@@ -77,6 +80,13 @@ DefinitionCheck::DefinitionCheck() {
       problems_);
   idFolder_ = OpenFolder("USERIDS");
   dloadFolder_ = OpenFolder("DLOADS");
+  problemCount_ = problems_.size();
+}
+
+void DefinitionCheck::SendProblemsTo(std::function<void(const CheckProblem&)> sink) {
+  sink_ = std::move(sink);
+  for (const CheckProblem& p : problems_) sink_(p);
+  problems_.clear();
 }
 
 DefinitionCheck::Found DefinitionCheck::At(const char* folder,
@@ -139,17 +149,19 @@ bool DefinitionCheck::Scan(const char* folder, const std::shared_ptr<const dos::
   std::vector<std::string> temporary, dangling;
   if (DIR* d = host.OpenDirAt(opened->Fd(), ".")) {
     while (struct dirent* ent = host.ReadDir(d)) {
-      const std::string name = ent->d_name;
+      const std::string_view name = ent->d_name;
       if (dos::IsTemporaryName(name)) {
-        temporary.push_back(name);
+        temporary.emplace_back(name);
         continue;
       }
-      // A link to nothing is not listed as a file; a save would still meet it.
+      // A link to nothing is not listed as a file; a save would still meet it. The folder
+      // tells what each entry is: only links are looked at.
+      if (ent->d_type != DT_LNK && ent->d_type != DT_UNKNOWN) continue;
       struct stat st {};
-      if (host.FstatAt(opened->Fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
-          !S_ISLNK(st.st_mode) || host.FstatAt(opened->Fd(), name.c_str(), &st, 0) == 0)
+      if (host.FstatAt(opened->Fd(), ent->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+          !S_ISLNK(st.st_mode) || host.FstatAt(opened->Fd(), ent->d_name, &st, 0) == 0)
         continue;
-      dangling.push_back(name);
+      dangling.emplace_back(name);
     }
     host.CloseDir(d);
   }
@@ -165,8 +177,24 @@ bool DefinitionCheck::Scan(const char* folder, const std::shared_ptr<const dos::
   return true;
 }
 
-void DefinitionCheck::Problem(const std::string& file, const char* kind, const std::string& text) {
-  problems_.push_back({file, kind, text});
+void DefinitionCheck::Problem(const std::string& file, const char* kind, const std::string& text,
+                              const std::string& dload) {
+  CheckProblem p{file, kind, text, "", dload};
+  // The ID or DLOAD a file stands for, by its name.
+  for (const auto& [folder, extension, field] :
+       {std::tuple{"USERIDS\\", ".ID", &CheckProblem::Id},
+        std::tuple{"DLOADS\\", ".DLD", &CheckProblem::Dload}}) {
+    const std::string_view f = file, start = folder, end = extension;
+    if (f.size() > start.size() + end.size() && f.substr(0, start.size()) == start &&
+        f.substr(f.size() - end.size()) == end && (p.*field).empty())
+      p.*field = std::string(f.substr(start.size(), f.size() - start.size() - end.size()));
+  }
+  ++problemCount_;
+  if (sink_) {
+    sink_(p);
+  } else {
+    problems_.push_back(std::move(p));
+  }
 }
 
 void DefinitionCheck::CheckId(const Found& f) {
@@ -197,9 +225,9 @@ void DefinitionCheck::CheckId(const Found& f) {
     if (HoldsControlCharacters(name)) continue;  // told with the values
     if (IsDeviceName(name)) {
       Problem(f.shown, "device-dload",
-              "DLOAD " + name + ": a DOS device name, no DLOAD file can have it");
+              "DLOAD " + name + ": a DOS device name, no DLOAD file can have it", name);
     } else if (!dloadNames_.count(name)) {
-      Problem(f.shown, "missing-dload", "DLOAD " + name + ": no DLOADS\\" + name + ".DLD");
+      Problem(f.shown, "missing-dload", "DLOAD " + name + ": no DLOADS\\" + name + ".DLD", name);
     }
   }
   std::vector<std::string> parts = DropParts(report);
@@ -308,5 +336,5 @@ std::string DefinitionCheck::Summary() const {
   };
   return counted(ids_.size(), "ID file", "ID files") + ", " +
          counted(dloads_.size(), "DLOAD file", "DLOAD files") + ": " +
-         counted(problems_.size(), "problem", "problems");
+         counted(problemCount_, "problem", "problems");
 }

@@ -7,10 +7,12 @@
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dos/folder.h"
@@ -20,12 +22,14 @@
 struct ClientIdDefinition;
 
 struct CheckProblem {
-  std::string File;  // as shown below HomeDir: "USERIDS\A.ID", "DLOADS\TOOLS.DLD"
-  std::string Kind;  // for scripts: unreadable, invalid-name, device-name, control-name,
-                     // no-password, missing-dload, device-dload, control-characters, drops,
-                     // layout, directory-gone, file-gone, file-changed, total, unused, link,
-                     // readable-by-others, temporary-file, not-checked
-  std::string Text;  // for a reader
+  std::string File;   // as shown below HomeDir: "USERIDS\A.ID", "DLOADS\TOOLS.DLD"
+  std::string Kind;   // for scripts: unreadable, invalid-name, device-name, control-name,
+                      // no-password, missing-dload, device-dload, control-characters, drops,
+                      // layout, directory-gone, file-gone, file-changed, total, unused, link,
+                      // readable-by-others, temporary-file, not-checked
+  std::string Text;   // for a reader
+  std::string Id;     // the ID whose file it is, where it is one ("" otherwise)
+  std::string Dload;  // the DLOAD it is about: its file's, or the one an ID file names
 };
 
 // One file a step, so that a window can show how far it got and stop on Esc. The ID files go
@@ -44,11 +48,17 @@ class DefinitionCheck {
     while (!Done()) Step();
   }
 
+  // Each problem goes to `sink` as it is found rather than into Problems(): a report of a
+  // large installation is written as it goes, not held.
+  // Those found already (a folder that cannot be read) go to it at once.
+  void SendProblemsTo(std::function<void(const CheckProblem&)> sink);
+
   size_t FilesDone() const { return next_; }
   size_t FilesTotal() const { return ids_.size() + dloads_.size(); }
   size_t IdFiles() const { return ids_.size(); }
   size_t DloadFiles() const { return dloads_.size(); }
   const std::vector<CheckProblem>& Problems() const { return problems_; }
+  size_t ProblemCount() const { return problemCount_; }
   // "412 ID files, 37 DLOAD files: 5 problems".
   std::string Summary() const;
 
@@ -70,7 +80,8 @@ class DefinitionCheck {
   void CheckId(const Found& f);
   void CheckIdValues(const std::string& shown, const ClientIdDefinition& record);
   void CheckDload(const Found& f);
-  void Problem(const std::string& file, const char* kind, const std::string& text);
+  void Problem(const std::string& file, const char* kind, const std::string& text,
+               const std::string& dload = "");
   // The files of a directory by shown name, listed once however many DLOADs name it.
   const std::map<std::string, size_t>* FilesOf(const std::string& spec,
                                                const dos::Listing** listing);
@@ -84,6 +95,8 @@ class DefinitionCheck {
   std::set<std::string> named_;       // the DLOADs some ID names
   size_t next_ = 0;
   std::vector<CheckProblem> problems_;
+  size_t problemCount_ = 0;
+  std::function<void(const CheckProblem&)> sink_;
   struct Directory {
     dos::Listing listing;
     std::map<std::string, size_t> byName;

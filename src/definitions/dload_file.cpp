@@ -38,26 +38,32 @@ void WriteDloadFile() {
   WriteDloadFileTo(DloadFile(Download.DloadName), nullptr);
 }
 
-void WriteDloadFileTo(const dos::FolderFile& target, const dos::FileStamp* expected) {
+std::vector<std::string> DloadFileLines() {
   const DownloadDefinition& d = Download;
-  dos::TextWriter out(target);
-  out.WriteLine("*******  ZEMPRAL Down LOAD file for " + d.DloadName + " *******");
-  out.WriteLine(kDirectorySpecLabel + d.DirectorySpec);
-  out.WriteLine(kSourceLabel + d.SourceDirectory);
-  out.WriteLine(d.CreateDirectory ? "create directory" : "do not create directory");
-  out.WriteLine(kDestinationLabel + d.DestinationDirectory);
+  std::vector<std::string> lines;
+  lines.push_back("*******  ZEMPRAL Down LOAD file for " + d.DloadName + " *******");
+  lines.push_back(kDirectorySpecLabel + d.DirectorySpec);
+  lines.push_back(kSourceLabel + d.SourceDirectory);
+  lines.emplace_back(d.CreateDirectory ? "create directory" : "do not create directory");
+  lines.push_back(kDestinationLabel + d.DestinationDirectory);
   // 64-bit: a 32-bit total turns negative past 2 GiB.
   int64_t total = 0;
   for (int16_t i = 0; i < Catalogue.Count; ++i) {
     total += CatalogueLineSize(Catalogue.Entries[i]->Line);
   }
-  out.WriteLine("required space=" + FormatLong(total) + " of " + std::to_string(Catalogue.Count) +
-                " files");
-  out.WriteLine("");
+  lines.push_back("required space=" + FormatLong(total) + " of " + std::to_string(Catalogue.Count) +
+                  " files");
+  lines.emplace_back("");
   for (int16_t i = 0; i < Catalogue.Count; ++i) {
     const CatalogueEntry& e = *Catalogue.Entries[i];
-    out.WriteLine((e.Mark == ' ' ? "   " : " K ") + e.Line);
+    lines.push_back((e.Mark == ' ' ? "   " : " K ") + e.Line);
   }
+  return lines;
+}
+
+void WriteDloadFileTo(const dos::FolderFile& target, const dos::FileStamp* expected) {
+  dos::TextWriter out(target);
+  for (const std::string& line : DloadFileLines()) out.WriteLine(line);
   out.Close(expected);
   EmptyCatalogue();
 }
@@ -173,6 +179,18 @@ std::string CatalogueDetails(const std::string& line) {
   return w[0] + " " + w[1] + " " + w[2];
 }
 
+std::string CatalogueIsoTime(const std::string& details) {
+  const std::vector<std::string> w = Words(details);
+  if (w.size() != 3 || w[1].size() != 8) return "";
+  const std::string& date = w[1];
+  std::string time = w[2];
+  if (time.size() == 4) time.insert(0, "0");
+  // Two digits of the year, as DOS dates run from 1980: 80 to 99 are 19YY, 00 to 79 20YY.
+  const int yy = std::stoi(date.substr(6, 2));
+  return std::to_string(yy >= 80 ? 1900 + yy : 2000 + yy) + "-" + date.substr(0, 2) + "-" +
+         date.substr(3, 2) + "T" + time + ":00";
+}
+
 std::string CatalogueName(const std::string& line) {
   std::string name;
   std::vector<std::string> w;
@@ -184,7 +202,6 @@ namespace {
 std::string ReadDloadLines(dos::TextReader& in, DloadFileContents& out) {
   out = DloadFileContents{};
   out.Stamp = in.Stamp();
-  out.Opened = in.Opened();
   std::vector<std::string> lines;
   size_t firstCut = SIZE_MAX;
   for (std::string line; in.ReadLine(line);) {
@@ -250,11 +267,14 @@ std::string ReadDloadLines(dos::TextReader& in, DloadFileContents& out) {
 std::string ReadDloadFile(const dos::DosPath& path, DloadFileContents& out) {
   if (auto file = FileInFolder("DLOADS", path)) return ReadDloadFile(*file, out);
   dos::TextReader in(path);
-  return ReadDloadLines(in, out);
+  std::string wrong = ReadDloadLines(in, out);
+  out.Opened = in.Opened();
+  return wrong;
 }
 
-std::string ReadDloadFile(const dos::FolderFile& file, DloadFileContents& out) {
+std::string ReadDloadFile(const dos::FolderFile& file, DloadFileContents& out, std::string* bytes) {
   dos::TextReader in(file);
+  in.KeepBytes(bytes);
   std::string wrong = ReadDloadLines(in, out);
   out.File = file;
   return wrong;

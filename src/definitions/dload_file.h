@@ -29,6 +29,9 @@ void WriteDloadFile();
 // and keeping the catalogue, when the file is no longer as that stamp says.
 void WriteDloadFileTo(const dos::FolderFile& target, const dos::FileStamp* expected);
 
+// The lines WriteDloadFileTo writes for Download and the catalogue, without their line ends.
+std::vector<std::string> DloadFileLines();
+
 // HomeDir + "DLOADS\" + name + ".DLD".
 dos::DosPath DloadFilePath(const std::string& name);
 // That file in DLOADS, opened now (dos::RunError 3 when DLOADS is missing).
@@ -49,7 +52,7 @@ struct DloadFileContents {
   int64_t RequiredSpace = 0;      // line 6 as written
   int64_t FileCount = 0;
   dos::FileStamp Stamp;  // the file as it was read
-  dos::DosPath Opened;   // the very file read
+  dos::DosPath Opened;   // the very file read, where it lies outside DLOADS
   // That file, where it lies in DLOADS (read beneath it): a save goes back into it.
   std::optional<dos::FolderFile> File;
 };
@@ -59,11 +62,16 @@ struct DloadFileContents {
 // wrong ("line 4 is neither ..."). Throws dos::RunError when it cannot be read. A file in
 // DLOADS is read beneath it.
 std::string ReadDloadFile(const dos::DosPath& path, DloadFileContents& out);
-std::string ReadDloadFile(const dos::FolderFile& file, DloadFileContents& out);
+// With `bytes`, the file's bytes as read are appended there too.
+std::string ReadDloadFile(const dos::FolderFile& file, DloadFileContents& out,
+                          std::string* bytes = nullptr);
 
 // A catalogue line's size, date and time, single blanks: compares a listed file with a file
 // found on disk.
 std::string CatalogueDetails(const std::string& line);
+// The date and time of a listed file's details ("2048 01-15-93 9:05") in ISO 8601, local
+// time without offset: "1993-01-15T09:05:00"; "" where they are no date and time.
+std::string CatalogueIsoTime(const std::string& details);
 // A catalogue line's name and extension as "NAME.EXT" ("NAME" without extension).
 std::string CatalogueName(const std::string& line);
 

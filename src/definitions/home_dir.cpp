@@ -38,9 +38,9 @@ void CheckDefinitionFolder(const std::string& folder) {
   const dos::DosPath path = HomePath(folder);
   int err = 0;
   auto r = dos::ResolveDosPath(path, false, &err);
-  if (!r || !r->IsDirectory) throw dos::RunError(r ? 3 : (err == 2 ? 3 : err), path.Text());
+  if (!r || !r->IsDirectory) throw dos::RunError(r ? 3 : (err == 2 ? 3 : err), path);
   if (dos::CurrentHost().Access(r->Native.c_str(), W_OK | X_OK) != 0)
-    throw dos::RunError(dos::DosCodeFromErrno(errno, dos::IoStep::OpenFile), path.Text());
+    throw dos::RunError(dos::DosCodeFromErrno(errno, dos::IoStep::OpenFile), path);
 }
 
 std::shared_ptr<const dos::Folder> DefinitionFolder(const std::string& folder) {

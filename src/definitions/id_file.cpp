@@ -1,6 +1,7 @@
 #include "definitions/id_file.h"
 
 #include <string_view>
+#include <utility>
 
 #include "definitions/home_dir.h"
 #include "definitions/name_rules.h"
@@ -52,12 +53,12 @@ bool IsBlank(std::string_view line) {
 
 // Puts `value` into the slot `next` names and advances it; past the last slot it is dropped
 // and counted.
-void Take(IdSlots& slots, int& next, const std::string& value, IdFileReport& report) {
+void Take(IdSlots& slots, int& next, std::string&& value, IdFileReport& report) {
   if (next > MaxListEntries) {
     if (!value.empty()) ++report.EntriesPastLimit;
     return;
   }
-  slots[next++] = value;
+  slots[next++] = std::move(value);
 }
 
 std::string Counted(int n, const char* one, const char* many) {
@@ -100,38 +101,60 @@ void WriteIdFileTo(const dos::FolderFile& target, const dos::FileStamp* expected
   WriteIdRecord(ClientId, target, expected);
 }
 
-std::vector<std::string> IdFileLines(const ClientIdDefinition& id) {
-  std::vector<std::string> lines;
-  auto list = [&lines](std::string_view key, const IdSlots& slots) {
+namespace {
+
+// Each line of the file of `id`, in order, to `line`.
+template <typename F>
+void ForEachIdLine(const ClientIdDefinition& id, F line) {
+  auto list = [&line](std::string_view key, const IdSlots& slots) {
     for (int i = 1; i <= MaxListEntries; ++i) {
-      if (!slots[i].empty()) lines.push_back(std::string(key) + slots[i]);
+      if (!slots[i].empty()) line(key, slots[i]);
     }
   };
-  lines.push_back("******* ZEMPRAL IDentification file for " + id.Id + " ******");
-  lines.emplace_back("*** log file name ***");
-  lines.push_back("LOG=" + id.Passwords[0]);
-  lines.emplace_back("*** PassWords for this ID ***");
+  line("******* ZEMPRAL IDentification file for ", id.Id + " ******");
+  line("*** log file name ***", "");
+  line("LOG=", id.Passwords[0]);
+  line("*** PassWords for this ID ***", "");
   list("PW=", id.Passwords);
-  lines.emplace_back("*** Commands executed before any file movement ***");
-  lines.emplace_back("*******  Dummy CMD entry to be edited  *******");
-  if (id.RunInventory) lines.push_back((id.Os2Client ? "CMD=TALLYO  " : "CMD=TALLYD  ") + id.Id);
-  lines.emplace_back("CMD=NULL");
+  line("*** Commands executed before any file movement ***", "");
+  line("*******  Dummy CMD entry to be edited  *******", "");
+  if (id.RunInventory) line(id.Os2Client ? "CMD=TALLYO  " : "CMD=TALLYD  ", id.Id);
+  line("CMD=NULL", "");
   list("CMD=", id.PreCommands);
-  lines.emplace_back("******* NULL DLOAD entry to be edited *******");
-  lines.emplace_back("DLOAD=NULL");
+  line("******* NULL DLOAD entry to be edited *******", "");
+  line("DLOAD=NULL", "");
   list("DLOAD=", id.DloadNames);
-  lines.emplace_back("*** Commands executed after any file movement ***");
-  lines.emplace_back("*******  Dummy CMD entry to be edited  *******");
-  lines.emplace_back("CMD=NULL");
+  line("*** Commands executed after any file movement ***", "");
+  line("*******  Dummy CMD entry to be edited  *******", "");
+  line("CMD=NULL", "");
   list("CMD=", id.PostCommands);
+}
+
+}  // namespace
+
+std::vector<std::string> IdFileLines(const ClientIdDefinition& id) {
+  std::vector<std::string> lines;
+  ForEachIdLine(id, [&lines](std::string_view start, std::string_view rest) {
+    lines.emplace_back(start).append(rest);
+  });
   return lines;
+}
+
+std::string IdFileBytes(const ClientIdDefinition& id) {
+  std::string bytes;
+  ForEachIdLine(id, [&bytes](std::string_view start, std::string_view rest) {
+    bytes.append(start).append(rest).append("\r\n");
+  });
+  return bytes;
 }
 
 void WriteIdRecord(const ClientIdDefinition& id, const dos::FolderFile& target,
                    const dos::FileStamp* expected) {
   // ID files hold passwords.
   dos::TextWriter out(target, dos::NewFileMode::Private);
-  for (const std::string& line : IdFileLines(id)) out.WriteLine(line);
+  ForEachIdLine(id, [&out](std::string_view start, std::string_view rest) {
+    out.WriteLine(std::string(start).append(rest));
+  });
   out.Close(expected);
 }
 
@@ -145,7 +168,6 @@ IdFileReport ReadIdLines(dos::TextReader& in, ClientIdDefinition& id) {
   IdFileReport report;
   id.RunInventory = false;
   report.Stamp = in.Stamp();
-  report.Opened = in.Opened();
   int nextPassword = 1, nextDload = 1, nextPre = 1, nextPost = 1;
   bool afterDload = false;
   int logLines = 0;  // LOG lines with a value: all but the last are replaced
@@ -162,10 +184,10 @@ IdFileReport ReadIdLines(dos::TextReader& in, ClientIdDefinition& id) {
       id.Passwords[0] = value;
       if (!value.empty()) ++logLines;
     } else if (key == "PW=") {
-      Take(id.Passwords, nextPassword, value, report);
+      Take(id.Passwords, nextPassword, std::move(value), report);
     } else if (key == "DLOAD=") {
       afterDload = true;
-      if (value != "NULL") Take(id.DloadNames, nextDload, value, report);
+      if (value != "NULL") Take(id.DloadNames, nextDload, std::move(value), report);
     } else if (key == "CMD=") {
       if (IsInventoryCommand(value)) {
         const bool own = value == "TALLYD  " + id.Id || value == "TALLYO  " + id.Id;
@@ -179,9 +201,9 @@ IdFileReport ReadIdLines(dos::TextReader& in, ClientIdDefinition& id) {
       }
       if (value == "NULL") continue;
       if (afterDload) {
-        Take(id.PostCommands, nextPost, value, report);
+        Take(id.PostCommands, nextPost, std::move(value), report);
       } else {
-        Take(id.PreCommands, nextPre, value, report);
+        Take(id.PreCommands, nextPre, std::move(value), report);
       }
     } else {
       data = false;
@@ -199,11 +221,14 @@ IdFileReport ReadIdLines(dos::TextReader& in, ClientIdDefinition& id) {
 IdFileReport ReadIdRecord(const dos::DosPath& path, ClientIdDefinition& id) {
   if (auto file = FileInFolder("USERIDS", path)) return ReadIdRecord(*file, id);
   dos::TextReader in(path);
-  return ReadIdLines(in, id);
+  IdFileReport report = ReadIdLines(in, id);
+  report.Opened = in.Opened();
+  return report;
 }
 
-IdFileReport ReadIdRecord(const dos::FolderFile& file, ClientIdDefinition& id) {
+IdFileReport ReadIdRecord(const dos::FolderFile& file, ClientIdDefinition& id, std::string* bytes) {
   dos::TextReader in(file);
+  in.KeepBytes(bytes);
   IdFileReport report = ReadIdLines(in, id);
   report.File = file;
   return report;

@@ -48,7 +48,7 @@ struct IdFileReport {
   // This ID's first inventory line, as the file holds it: the answers Enter keeps.
   InventoryLine Inventory = InventoryLine::None;
   dos::FileStamp Stamp;  // the file as it was read
-  dos::DosPath Opened;   // the very file read (a host path)
+  dos::DosPath Opened;   // the very file read (a host path), where it lies outside USERIDS
   // That file, where it lies in USERIDS (read beneath it): a save goes back into it.
   std::optional<dos::FolderFile> File;
 
@@ -86,9 +86,11 @@ void WriteIdRecord(const ClientIdDefinition& record, const dos::FolderFile& targ
 // opened or read.
 IdFileReport ReadIdFile();
 // The file `path` into `record` (its lists empty before), the same way; record.Id tells which
-// inventory line is its own. A file in USERIDS is read beneath it.
+// inventory line is its own. A file in USERIDS is read beneath it. With `bytes`, the file's
+// bytes as read are appended there too.
 IdFileReport ReadIdRecord(const dos::DosPath& path, ClientIdDefinition& record);
-IdFileReport ReadIdRecord(const dos::FolderFile& file, ClientIdDefinition& record);
+IdFileReport ReadIdRecord(const dos::FolderFile& file, ClientIdDefinition& record,
+                          std::string* bytes = nullptr);
 
 // The ID a file name gives: the name less its directory and its ".ID" ("" when it has no
 // ".ID" ending).
@@ -105,6 +107,8 @@ std::string LogStem(const std::string& log);
 
 // The lines WriteIdRecord writes for `record`, without their line ends.
 std::vector<std::string> IdFileLines(const ClientIdDefinition& record);
+// The bytes it writes: those lines, each ended by CR LF.
+std::string IdFileBytes(const ClientIdDefinition& record);
 
 // A value of a record that its file would not give back as it was written.
 struct UnreadableValue {

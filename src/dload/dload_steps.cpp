@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "definitions/dload_file.h"
+#include "definitions/dload_refresh.h"
 #include "dialogs/message_box.h"
 #include "dialogs/prompts.h"
 #include "dialogs/save_questions.h"
@@ -105,13 +106,7 @@ void AskFilesAndKeys(const std::set<std::string>& keys) {
   MarkFiles("Toggle files to include with enter or ok\r          when done select CONTinue",
             "Files", hcDloadFiles);
   CompactCatalogue();
-  Catalogue.SelectedCount = 0;
-  for (int16_t i = 0; i < Catalogue.Count; ++i) {
-    if (keys.count(CatalogueName(Catalogue.Entries[i]->Line))) {
-      Catalogue.Entries[i]->Mark = SelectionMark;
-      ++Catalogue.SelectedCount;
-    }
-  }
+  MarkKeyFiles(keys);
   MarkFiles("Toggle key file(s)  with enter or ok\r            when done select CONTinue",
             "KEY Files", hcDloadKeys);
 }

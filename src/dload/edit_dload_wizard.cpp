@@ -6,6 +6,7 @@
 
 #include "definitions/catalogue.h"
 #include "definitions/dload_file.h"
+#include "definitions/dload_refresh.h"
 #include "definitions/home_dir.h"
 #include "definitions/name_rules.h"
 #include "dialogs/message_box.h"
@@ -22,60 +23,29 @@ void ShowCancelled() {
   ShowMessage(" DLOAD edit canceled ", "");
 }
 
-// Marks the catalogue's entries the DLOAD lists; names in one box the listed files it no longer
-// holds, by why, and those that take a new size and date.
-void MatchListedFiles(const DloadFileContents& read, const CatalogueLeftOut& left) {
-  std::set<std::string> inCatalogue;
-  std::vector<std::string> gone, leftOut, beyond, changed;
-  Catalogue.SelectedCount = 0;
-  for (int16_t i = 0; i < Catalogue.Count; ++i)
-    inCatalogue.insert(CatalogueName(Catalogue.Entries[i]->Line));
-  for (const ListedFile& f : read.Files) {
-    if (inCatalogue.count(f.Name)) continue;
-    auto why = left.Watched.find(f.Name);
-    if (why == left.Watched.end()) {
-      gone.push_back(f.Name);
-    } else if (why->second == LeftOutKind::BeyondLimit) {
-      beyond.push_back(f.Name);
-    } else {
-      leftOut.push_back(f.Name);
-    }
-  }
-  for (int16_t i = 0; i < Catalogue.Count; ++i) {
-    CatalogueEntry& e = *Catalogue.Entries[i];
-    const std::string name = CatalogueName(e.Line);
-    for (const ListedFile& f : read.Files) {
-      if (f.Name != name) continue;
-      e.Mark = SelectionMark;
-      ++Catalogue.SelectedCount;
-      if (CatalogueDetails(e.Line) != f.Details) changed.push_back(name);
-      break;
-    }
-  }
+// Names in one box the listed files the catalogue no longer holds, by why, and those that take
+// a new size and date.
+void TellListedFiles(const ListedFilesFate& fate) {
   std::string text;
   auto part = [&](const std::vector<std::string>& names, const std::string& why) {
     if (names.empty()) return;
     text += std::string(text.empty() ? "" : "\r") + " " + std::to_string(names.size()) + why +
             " \r" + NamedFiles(names, names.size());
   };
-  part(gone, " gone from the directory:");
-  part(leftOut, " left out (not DOS names, or case twins):");
-  part(beyond, " beyond the first 512:");
+  part(fate.Gone, " gone from the directory:");
+  part(fate.LeftOut, " left out (not DOS names, or case twins):");
+  part(fate.BeyondLimit, " beyond the first 512:");
   if (!text.empty()) text += "\r They leave the DLOAD when it is saved. ";
-  part(changed, changed.size() == 1 ? " listed file takes its new size and date:"
-                                    : " listed files take their new size and date:");
+  part(fate.Changed, fate.Changed.size() == 1 ? " listed file takes its new size and date:"
+                                              : " listed files take their new size and date:");
   if (!text.empty()) ShowLongMessage(text, " DLOAD ");
 }
 
 void RunSteps(const DloadFileContents& read) {
-  std::set<std::string> listed, keys;
-  for (const ListedFile& f : read.Files) {
-    listed.insert(f.Name);
-    if (f.Key) keys.insert(f.Name);
-  }
+  const std::set<std::string> listed = ListedNames(read, false);
   const CatalogueLeftOut left = AskDirectorySpec(read.Definition.DirectorySpec, &listed);
-  MatchListedFiles(read, left);
-  AskFilesAndKeys(keys);
+  TellListedFiles(MatchListedFiles(read, left));
+  AskFilesAndKeys(ListedNames(read, true));
   AskClientSide(read.Definition.SourceDirectory, read.Definition.DestinationDirectory,
                 !read.Definition.CreateDirectory);
   // Back into the very file read where it lies in DLOADS, else into the DLOAD's own file there.

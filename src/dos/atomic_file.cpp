@@ -32,6 +32,34 @@ bool TemporaryName(std::string& name) {
 
 }  // namespace
 
+int CreateTemporary(int dirFd, std::string& name) {
+  Host& host = CurrentHost();
+  int fd = -1;
+  // A name taken already is someone else's file: another name, never that one.
+  for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+    if (!TemporaryName(name)) break;
+    fd = host.OpenAt(dirFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                     0600);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  if (fd < 0) name.clear();
+  return fd;
+}
+
+bool RenameInto(int dirFd, const std::string& temp, const std::string& target, bool noReplace) {
+  Host& host = CurrentHost();
+  // A rename never follows a link: a link put in the target's place is replaced, not written
+  // through.
+  if (host.RenameAt2(dirFd, temp.c_str(), dirFd, target.c_str(),
+                     noReplace ? RENAME_NOREPLACE : 0) == 0)
+    return true;
+  if (!noReplace || errno != EINVAL) return false;
+  // A file system without RENAME_NOREPLACE: a link fails the same way where the name is taken.
+  if (host.LinkAt(dirFd, temp.c_str(), dirFd, target.c_str(), 0) != 0) return false;
+  host.UnlinkAt(dirFd, temp.c_str(), 0);
+  return true;
+}
+
 std::string NativeDirectoryOf(const std::string& native) {
   const size_t slash = native.rfind('/');
   if (slash == std::string::npos) return ".";
@@ -67,14 +95,7 @@ bool AtomicFile::Create(int dirFd, std::string target) {
   Discard();
   dir_ = dirFd;
   target_ = std::move(target);
-  // A name taken already is someone else's file: another name, never that one.
-  for (int attempt = 0; fd_ < 0 && attempt < 100; ++attempt) {
-    if (!TemporaryName(temp_)) break;
-    fd_ = CurrentHost().OpenAt(dir_, temp_.c_str(),
-                               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd_ < 0 && errno != EEXIST) break;
-  }
-  if (fd_ < 0) temp_.clear();
+  fd_ = CreateTemporary(dir_, temp_);
   return fd_ >= 0;
 }
 
@@ -103,17 +124,7 @@ bool AtomicFile::Commit(bool noReplace) {
     Discard();
     return false;
   }
-  // A rename never follows a link: a link put in the target's place is replaced, not written
-  // through.
-  int moved =
-      host.RenameAt2(dir_, temp_.c_str(), dir_, target_.c_str(), noReplace ? RENAME_NOREPLACE : 0);
-  if (moved != 0 && noReplace && errno == EINVAL) {
-    // A file system without RENAME_NOREPLACE: a link fails the same way where the name is
-    // taken.
-    moved = host.LinkAt(dir_, temp_.c_str(), dir_, target_.c_str(), 0);
-    if (moved == 0) host.UnlinkAt(dir_, temp_.c_str(), 0);
-  }
-  if (moved != 0) {
+  if (!RenameInto(dir_, temp_, target_, noReplace)) {
     Discard();
     return false;
   }

@@ -46,6 +46,14 @@ class AtomicFile {
   int fd_ = -1;
 };
 
+// A new temporary file in the directory `dirFd` (O_EXCL | O_NOFOLLOW, mode 0600, an
+// unpredictable name, given in `name`); its descriptor, or -1 with errno set.
+int CreateTemporary(int dirFd, std::string& name);
+
+// Renames `temp` over `target`, both in the directory `dirFd`; with `noReplace` never over a
+// file of that name (EEXIST). False with errno set, nothing renamed.
+bool RenameInto(int dirFd, const std::string& temp, const std::string& target, bool noReplace);
+
 // `bytes` as the whole new content of the native path `path`, with `mode` exactly (the umask
 // does not apply). False with errno set; the old file is then untouched.
 bool ReplaceFile(const std::string& path, std::string_view bytes, mode_t mode);

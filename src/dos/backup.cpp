@@ -12,6 +12,8 @@
 
 #include "dos/atomic_file.h"
 #include "dos/host.h"
+#include "dos/run_error.h"
+#include "dos/text_file.h"
 
 namespace dos {
 namespace {
@@ -129,6 +131,50 @@ std::string MakeBackup(std::string_view name, std::string_view bytes, std::strin
   }
   host.Close(folder.Fd);
   return folder.Path + "/" + backup;
+}
+
+std::string RemoveKeepingBackup(const FolderFile& file, const FileStamp* expected) {
+  Host& host = CurrentHost();
+  const int fd = file.In->OpenBeneath(file.Name, O_RDONLY | O_NONBLOCK);
+  if (fd < 0) {
+    const int err = errno;
+    const int path = OpenPath(file);  // throws for a link not followed
+    if (path >= 0) host.Close(path);
+    if (expected && err == ENOENT && expected->Exists) throw ChangedWhileSaving{};
+    throw RunError(DosCodeFromErrno(err, IoStep::OpenFile), file.Path());
+  }
+  struct Closer {
+    int fd;
+    ~Closer() { CurrentHost().Close(fd); }
+  } closer{fd};
+  struct stat st {};
+  if (host.Fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) throw RunError(5, file.Path());
+  if (expected && StampFromStat(st) != *expected) throw ChangedWhileSaving{};
+  std::string bytes;
+  char buf[1 << 16];
+  for (;;) {
+    const ssize_t n = host.Pread(fd, buf, sizeof buf, off_t(bytes.size()));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw RunError(DosCodeFromErrno(errno, IoStep::Read), file.Path());
+    if (n == 0) break;
+    bytes.append(buf, size_t(n));
+  }
+  std::string why;
+  const std::string backup = MakeBackup(file.Name, bytes, why);
+  if (backup.empty()) throw RunError(DosCodeFromErrno(errno, IoStep::Write), file.Path(), why);
+  // The name read: the file itself, or a link inside the folder that led to it.
+  struct stat entry {};
+  const bool same =
+      host.FstatAt(file.In->Fd(), file.Name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 &&
+      (S_ISLNK(entry.st_mode) || (entry.st_dev == st.st_dev && entry.st_ino == st.st_ino));
+  if (!same || host.UnlinkAt(file.In->Fd(), file.Name.c_str(), 0) != 0) {
+    const int err = errno;
+    host.Unlink(backup.c_str());
+    if (!same) throw ChangedWhileSaving{};
+    throw RunError(DosCodeFromErrno(err, IoStep::Write), file.Path());
+  }
+  host.Fsync(file.In->Fd());
+  return backup;
 }
 
 }  // namespace dos

@@ -11,6 +11,9 @@
 #include <string>
 #include <string_view>
 
+#include "dos/file_stamp.h"
+#include "dos/folder.h"
+
 namespace dos {
 
 struct BackupFolder {
@@ -26,5 +29,13 @@ BackupFolder OpenBackupFolder();
 // (O_EXCL | O_NOFOLLOW, mode 0600) and syncs it. Its native path, or "" with `why` and errno
 // set (EACCES where no folder of the saver's own could be used).
 std::string MakeBackup(std::string_view name, std::string_view bytes, std::string& why);
+
+// Takes the file `file` out of its folder, its contents copied into the backup folder first:
+// the name goes (a link inside the folder goes itself; the file it leads to stays), and the
+// folder is synced. With `expected`, throws ChangedWhileSaving, nothing done, where the file
+// is no longer that one. Gives the backup's native path. Throws RunError where it cannot be
+// read or removed, or where no backup folder of the saver's own can be used (error 5, saying
+// why): the file then stays; RefusedLink for a link not followed.
+std::string RemoveKeepingBackup(const FolderFile& file, const FileStamp* expected);
 
 }  // namespace dos

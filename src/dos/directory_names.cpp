@@ -34,12 +34,19 @@ int DirectoryNames::Read(const DosPath& dir) {
 }
 
 DosPath DirectoryNames::Entry(std::string_view typed) const {
+  bool exists = false;
+  return At(NativeName(typed, exists));
+}
+
+std::string DirectoryNames::NativeName(std::string_view typed, bool& exists) const {
   std::string name = Cp437ToUtf8(typed);
-  if (!native_.count(name)) {
+  exists = native_.count(name) != 0;
+  if (!exists) {
     auto it = byShown_.find(DosUpper(typed));
-    if (it != byShown_.end()) name = it->second;
+    exists = it != byShown_.end();
+    if (exists) name = it->second;
   }
-  return At(std::move(name));
+  return name;
 }
 
 DosPath DirectoryNames::At(std::string native) const {

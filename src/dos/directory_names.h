@@ -21,6 +21,8 @@ class DirectoryNames {
   // The host path the one name `typed` resolves to below the directory: an entry there, or
   // the name as typed for a new one.
   DosPath Entry(std::string_view typed) const;
+  // The same as a native name alone, and whether an entry of the directory has it.
+  std::string NativeName(std::string_view typed, bool& exists) const;
   // The host path of the native name `native` below the directory.
   DosPath At(std::string native) const;
   // True when the directory is still as it was read or last noted; else it is read again. A

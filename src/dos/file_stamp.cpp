@@ -10,6 +10,9 @@ FileStamp StampFromStat(const struct stat& st) {
   f.Size = int64_t(st.st_size);
   f.ModifiedNs = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
   f.Mode = uint32_t(st.st_mode);
+  f.Uid = uint32_t(st.st_uid);
+  f.Gid = uint32_t(st.st_gid);
+  f.Links = uint64_t(st.st_nlink);
   return f;
 }
 

@@ -7,8 +7,8 @@
 
 namespace dos {
 
-// Which file it is, its size and its time stamp; Exists is false where there is no file. Mode
-// is told beside, for reports: a chmod alone does not make the file another.
+// Which file it is, its size and its time stamp; Exists is false where there is no file. Mode,
+// owner and links are told beside: a chmod alone does not make the file another.
 struct FileStamp {
   bool Exists = false;
   uint64_t Device = 0;
@@ -16,6 +16,9 @@ struct FileStamp {
   int64_t Size = 0;
   int64_t ModifiedNs = 0;
   uint32_t Mode = 0;
+  // Beside as well: who may replace it, and whether a rename can stand for it.
+  uint32_t Uid = 0, Gid = 0;
+  uint64_t Links = 0;
   bool operator==(const FileStamp& o) const {
     return Exists == o.Exists && Device == o.Device && Inode == o.Inode && Size == o.Size &&
            ModifiedNs == o.ModifiedNs;

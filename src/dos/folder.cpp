@@ -15,11 +15,11 @@ namespace dos {
 Folder::Folder(const DosPath& path) {
   int err = 0;
   auto r = ResolveDosPath(path, false, &err);
-  if (!r) throw RunError(err == 2 ? 3 : err, path.Text());
-  if (!r->IsDirectory) throw RunError(3, path.Text());
+  if (!r) throw RunError(err == 2 ? 3 : err, path);
+  if (!r->IsDirectory) throw RunError(3, path);
   // The folder itself may be a link: followed, once, here.
   fd_ = CurrentHost().Open(r->Native.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
-  if (fd_ < 0) throw RunError(DosCodeFromErrno(errno, IoStep::DirectoryPart), path.Text());
+  if (fd_ < 0) throw RunError(DosCodeFromErrno(errno, IoStep::DirectoryPart), path);
   path_ = HostPathOf(*r);
   native_ = r->Native;
 }
@@ -101,12 +101,12 @@ int OpenPath(const FolderFile& file) {
   const int fd = file.In->OpenBeneath(file.Name, O_PATH);
   if (fd >= 0) return fd;
   const int err = errno;
-  if (IsRefusedLink(err)) throw RefusedLink(file.Text(), file.In->RefusedLinkNote(file.Name));
-  if (err != ENOENT) throw RunError(DosCodeFromErrno(err, IoStep::OpenFile), file.Text());
+  if (IsRefusedLink(err)) throw RefusedLink(file.Path(), file.In->RefusedLinkNote(file.Name));
+  if (err != ENOENT) throw RunError(DosCodeFromErrno(err, IoStep::OpenFile), file.Path());
   struct stat st {};
   if (CurrentHost().FstatAt(file.In->Fd(), file.Name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
       S_ISLNK(st.st_mode))
-    throw RefusedLink(file.Text(), file.In->RefusedLinkNote(file.Name));
+    throw RefusedLink(file.Path(), file.In->RefusedLinkNote(file.Name));
   errno = ENOENT;
   return -1;
 }
@@ -119,7 +119,7 @@ FileStamp StampOf(const FolderFile& file) {
   const int ok = host.Fstat(fd, &st);
   const int err = errno;
   host.Close(fd);
-  if (ok != 0) throw RunError(DosCodeFromErrno(err, IoStep::OpenFile), file.Text());
+  if (ok != 0) throw RunError(DosCodeFromErrno(err, IoStep::OpenFile), file.Path());
   return StampFromStat(st);
 }
 

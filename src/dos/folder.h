@@ -26,6 +26,7 @@ namespace dos {
 // written through it.
 struct RefusedLink : RunError {
   RefusedLink(std::string path, std::string note) : RunError(5, std::move(path), std::move(note)) {}
+  RefusedLink(const DosPath& path, std::string note) : RunError(5, path, std::move(note)) {}
 };
 
 class Folder {

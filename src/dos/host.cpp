@@ -36,6 +36,10 @@ ssize_t Host::Write(int fd, const void* buf, size_t count) {
 int Host::Fsync(int fd) {
   return ::fsync(fd);
 }
+
+int Host::SyncFs(int fd) {
+  return ::syncfs(fd);
+}
 int Host::Close(int fd) {
   return ::close(fd);
 }

@@ -19,6 +19,8 @@ class Host {
   virtual ssize_t Read(int fd, void* buf, size_t count);
   virtual ssize_t Write(int fd, const void* buf, size_t count);
   virtual int Fsync(int fd);
+  // syncfs: every file of the file system `fd` lies on, at once.
+  virtual int SyncFs(int fd);
   virtual int Close(int fd);
   virtual int Fstat(int fd, struct stat* st);
   virtual int Fchmod(int fd, mode_t mode);

@@ -438,4 +438,19 @@ DosPath NativeHostPath(const std::string& native, bool directory) {
       directory);
 }
 
+std::string NativeText(const DosPath& path) {
+  int err = 0;
+  if (auto native = ResolvePath(path, true, &err)) return *native;
+  std::string text;
+  if (path.IsHost()) {
+    text = DriveRoot(path.HostDrive());
+    for (const std::string& name : path.HostNames()) text += "/" + name;
+  }
+  std::string typed = Cp437ToUtf8(path.IsHost() ? path.Typed() : path.Text());
+  for (char& c : typed)
+    if (c == '\\') c = '/';
+  if (!typed.empty() && !text.empty() && typed.front() != '/') text += '/';
+  return text.empty() && typed.empty() ? std::string("/") : text + typed;
+}
+
 }  // namespace dos

@@ -125,6 +125,10 @@ std::string GetProgramPath();
 // The same as a host path (on drive C:), so that its directory is never taken for a twin.
 DosPath ProgramHostPath();
 
+// The native path `path` stands for, for messages: its entry where it resolves, else its host
+// part and its typed names as they stand (UTF-8, "/" between names).
+std::string NativeText(const DosPath& path);
+
 // The host path of a native absolute path on drive C:.
 DosPath NativeHostPath(const std::string& native, bool directory);
 

@@ -12,12 +12,15 @@ volatile sig_atomic_t toldSignal = 0;
 
 constexpr int kQuitSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
+void (*volatile quitRestore)() = nullptr;
+
 void OnQuitSignal(int sig) {
   if (HoldQuitSignal(sig)) return;
   if (telling) {
     if (toldSignal == 0) toldSignal = sig;
     return;
   }
+  if (void (*restore)() = quitRestore) restore();
   EndBySignal(sig);
 }
 
@@ -53,6 +56,10 @@ void CatchQuitSignals() {
     if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler != SIG_IGN)
       sigaction(sig, &catching, nullptr);
   }
+}
+
+void SetQuitRestore(void (*restore)()) {
+  quitRestore = restore;
 }
 
 QuitSignalsTold::QuitSignalsTold() {

@@ -40,6 +40,10 @@ class QuitSignalsTold {
   int Signal() const;
 };
 
+// `restore` (async-signal-safe; nullptr: none) runs before a caught quit signal ends the
+// program: a terminal put out of its usual mode gets it back.
+void SetQuitRestore(void (*restore)());
+
 // Ends the program by `sig` with its default action, as if it had never been caught
 // (async-signal-safe). Returns only for a signal whose default is to go on.
 void EndBySignal(int sig);

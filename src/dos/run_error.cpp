@@ -14,6 +14,11 @@ RunError::RunError(int code, std::string path, std::string note)
   if (!Note.empty()) message_ += " (" + Note + ")";
 }
 
+RunError::RunError(int code, const DosPath& path, std::string note)
+    : RunError(code, path.Text(), std::move(note)) {
+  Native = NativeText(path);
+}
+
 int DosCodeFromErrno(int err, IoStep step) {
   switch (err) {
     case ENOENT:

@@ -3,6 +3,9 @@
 
 #include <exception>
 #include <string>
+#include <utility>
+
+#include "dos/paths.h"
 
 namespace dos {
 
@@ -10,11 +13,16 @@ namespace dos {
 // The entry point catches it, restores the terminal, reports it and exits with Code.
 struct RunError : std::exception {
   RunError(int code, std::string path, std::string note = "");
+  RunError(int code, const char* path, std::string note = "")
+      : RunError(code, std::string(path), std::move(note)) {}
+  // The same for a path the caller holds: its native path is kept beside.
+  RunError(int code, const DosPath& path, std::string note = "");
   const char* what() const noexcept override { return message_.c_str(); }
 
   int Code;
-  std::string Path;  // the DOS path of the operation, CP437
-  std::string Note;  // what the administrator must know besides (a backup kept), UTF-8
+  std::string Path;    // the DOS path of the operation, CP437
+  std::string Note;    // what the administrator must know besides (a backup kept), UTF-8
+  std::string Native;  // the native path where it is known ("" otherwise), for a shell's user
 
  private:
   std::string message_;

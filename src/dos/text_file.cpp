@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -17,6 +18,7 @@
 #include "dos/paths.h"
 #include "dos/quit_hold.h"
 #include "dos/run_error.h"
+#include "dos/save_rules.h"
 
 namespace dos {
 namespace {
@@ -28,26 +30,37 @@ constexpr size_t kBufferSize = size_t{64} * 1024;
 
 bool LineSplitter::Feed(std::string_view data, size_t& pos, std::string& line) {
   while (pos < data.size() && !ended_) {
-    char c = data[pos++];
     if (skipLf_) {
       skipLf_ = false;
-      if (c == '\n') continue;
+      if (data[pos] == '\n') {
+        ++pos;
+        continue;
+      }
     }
+    // A run of plain characters is taken at once.
+    size_t end = pos;
+    while (end < data.size() && data[end] != '\r' && data[end] != '\n' && data[end] != kCtrlZ)
+      ++end;
+    if (end > pos) {
+      started_ = true;
+      const size_t room = MaxLineLength - current_.size();
+      size_t n = end - pos;
+      if (n > room) {
+        cut_ = true;
+        n = room;
+      }
+      current_.append(data.data() + pos, n);
+      pos = end;
+      if (pos == data.size()) break;
+    }
+    const char c = data[pos++];
     if (c == kCtrlZ) {
       ended_ = true;
       break;
     }
-    if (c == '\r' || c == '\n') {
-      skipLf_ = c == '\r';
-      EndLine(line);
-      return true;
-    }
-    started_ = true;
-    if (current_.size() < MaxLineLength) {
-      current_ += c;
-    } else {
-      cut_ = true;
-    }
+    skipLf_ = c == '\r';
+    EndLine(line);
+    return true;
   }
   if (ended_) pos = data.size();
   return false;
@@ -60,7 +73,8 @@ bool LineSplitter::Finish(std::string& line) {
 }
 
 void LineSplitter::EndLine(std::string& line) {
-  line = std::move(current_);
+  // Copied, not moved: both buffers keep their room for the next line.
+  line.assign(current_);
   current_.clear();
   started_ = false;
   lastCut_ = cut_;
@@ -85,32 +99,37 @@ FileStamp StampOf(const DosPath& path) {
   return StampFromStat(st);
 }
 
-TextReader::TextReader(const DosPath& path) : path_(path.Text()) {
+TextReader::TextReader(const DosPath& path) : where_(path) {
   int err = 0;
   auto r = ResolveDosPath(path, false, &err);
-  if (!r) throw RunError(err, path_);
-  if (r->TrailingSeparator && !r->IsDirectory) throw RunError(3, path_);
-  if (r->IsDirectory) throw RunError(path_.empty() ? 2 : 5, path_);
+  if (!r) throw RunError(err, path);
+  if (r->TrailingSeparator && !r->IsDirectory) throw RunError(3, path);
+  if (r->IsDirectory) throw RunError(path.Text().empty() ? 2 : 5, path);
   // A device, fifo or socket is no text file of ours; a socket would not even open.
-  if (!r->IsRegular) throw RunError(5, path_);
+  if (!r->IsRegular) throw RunError(5, path);
   Host& host = CurrentHost();
   // Without O_NONBLOCK a fifo put in its place meanwhile would hold the program.
   const int fd = host.Open(r->Native.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC, 0);
-  if (fd < 0) throw RunError(DosCodeFromErrno(errno, IoStep::OpenFile), path_);
-  opened_ = HostPathOf(*r);
+  if (fd < 0) throw RunError(DosCodeFromErrno(errno, IoStep::OpenFile), path);
+  where_ = HostPathOf(*r);
   Opened(fd);
 }
 
-TextReader::TextReader(const FolderFile& file) : path_(file.Text()) {
+TextReader::TextReader(const FolderFile& file) : file_(file) {
   const int fd = file.In->OpenBeneath(file.Name, O_RDONLY | O_NONBLOCK);
   if (fd < 0) {
     const int err = errno;
     const int path = OpenPath(file);  // throws for a link not followed
     if (path >= 0) CurrentHost().Close(path);
-    throw RunError(DosCodeFromErrno(err, IoStep::OpenFile), path_);
+    throw RunError(DosCodeFromErrno(err, IoStep::OpenFile), file.Path());
   }
-  opened_ = file.Path();
   Opened(fd);
+}
+
+const DosPath& TextReader::Opened() const {
+  // Made when asked: reading 100,000 files needs no path of each.
+  if (file_ && where_.empty()) where_ = file_->Path();
+  return where_;
 }
 
 void TextReader::Opened(int fd) {
@@ -118,7 +137,7 @@ void TextReader::Opened(int fd) {
   struct stat st {};
   if (CurrentHost().Fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
     Close();
-    throw RunError(5, path_);
+    throw RunError(5, Opened());
   }
   stamp_ = StampFromStat(st);
 }
@@ -135,51 +154,42 @@ void TextReader::Close() {
 
 bool TextReader::ReadLine(std::string& line) {
   for (;;) {
-    if (splitter_.Feed(buf_, pos_, line)) return true;
+    if (splitter_.Feed(std::string_view(buf_.get(), length_), pos_, line)) return true;
     if (eof_ || splitter_.Ended()) return splitter_.Finish(line);
-    buf_.resize(kBufferSize);
+    // The size the file had when opened, and one byte more: a definition file comes in one
+    // read, its end told by that read falling short, as a regular file's does.
+    const uint64_t size = uint64_t(std::max<int64_t>(stamp_.Size, 0));
+    const size_t want =
+        read_ < size ? size_t(std::min<uint64_t>(kBufferSize, size - read_ + 1)) : kBufferSize;
+    if (capacity_ < want) {
+      buf_ = std::make_unique<char[]>(want);
+      capacity_ = want;
+    }
     ssize_t n;
     do {
-      n = CurrentHost().Read(fd_, buf_.data(), buf_.size());
+      n = CurrentHost().Read(fd_, buf_.get(), capacity_);
     } while (n < 0 && errno == EINTR);
     if (n < 0) {
-      int code = DosCodeFromErrno(errno, IoStep::Read);
-      buf_.clear();
-      throw RunError(code, path_);
+      const int code = DosCodeFromErrno(errno, IoStep::Read);
+      length_ = 0;
+      throw RunError(code, Opened());
     }
-    buf_.resize(size_t(n));
+    length_ = size_t(n);
+    read_ += length_;
     pos_ = 0;
-    if (n == 0) eof_ = true;
+    if (keep_) keep_->append(buf_.get(), length_);
+    if (length_ < capacity_) eof_ = true;
   }
 }
 
 namespace {
 
-bool InGroup(gid_t gid) {
-  if (gid == getegid()) return true;
-  int n = getgroups(0, nullptr);
-  if (n <= 0) return false;
-  std::vector<gid_t> groups(size_t(n), 0);
-  n = getgroups(n, groups.data());
-  for (int k = 0; k < n; ++k)
-    if (groups[size_t(k)] == gid) return true;
-  return false;
-}
-
 bool SameFile(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// Whether a new file of this saver can stand for `old`: one link, its group and mode kept,
-// and, where the saver becomes the owner, a mode that gives the group what it gives the owner
-// (so that the old owner, in that group, keeps what it had).
 bool CanReplace(const struct stat& old) {
-  if (old.st_nlink != 1) return false;
-  if (geteuid() == 0) return true;
-  if (!InGroup(old.st_gid)) return false;
-  if (old.st_uid == geteuid()) return true;
-  const mode_t m = old.st_mode;
-  return ((m >> 3) & 7) == ((m >> 6) & 7) && !(m & S_ISUID);
+  return CanReplaceByRename(StampFromStat(old));
 }
 
 // A directory a descriptor stands for, and whether the caller closes it.
@@ -268,7 +278,7 @@ bool Overwrite(int fd, std::string_view bytes) {
 
 }  // namespace
 
-TextWriter::TextWriter(const DosPath& path) : path_(path.Text()) {
+TextWriter::TextWriter(const DosPath& path) : path_(path) {
   int err = 0;
   auto r = ResolveDosPath(path, true, &err);
   if (!r) throw RunError(err, path_);
@@ -282,7 +292,7 @@ TextWriter::TextWriter(const DosPath& path) : path_(path.Text()) {
 }
 
 TextWriter::TextWriter(FolderFile file, NewFileMode mode)
-    : file_(std::move(file)), mode_(mode), path_(file_.Text()) {
+    : file_(std::move(file)), mode_(mode), path_(file_.Path()) {
   Check();
 }
 
@@ -338,16 +348,7 @@ void TextWriter::SaveNew(const std::string& name) {
   struct stat mine {};
   if (host.Fstat(file.Fd(), &mine) == 0 && mine.st_gid != folder.st_gid)
     host.Fchown(file.Fd(), uid_t(-1), folder.st_gid);
-  const bool groupWrites = (folder.st_mode & S_IWGRP) != 0;
-  mode_t mode;
-  if (mode_ == NewFileMode::Private) {
-    mode = groupWrites ? 0660 : 0600;
-  } else {
-    const mode_t mask = umask(0);
-    umask(mask);
-    mode = (0666 & ~mask) | (groupWrites ? S_IRGRP | S_IWGRP : 0);
-  }
-  host.Fchmod(file.Fd(), mode);
+  host.Fchmod(file.Fd(), NewFileModeIn(folder, mode_));
   if (!file.Commit(true)) {
     // A file of that name came meanwhile: it is never replaced unasked.
     if (errno == EEXIST) throw ChangedWhileSaving{};

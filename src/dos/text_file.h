@@ -21,6 +21,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +30,7 @@
 #include "dos/file_stamp.h"
 #include "dos/folder.h"
 #include "dos/paths.h"
+#include "dos/save_rules.h"
 
 namespace dos {
 
@@ -85,25 +88,25 @@ class TextReader {
   // The file as it was opened.
   const FileStamp& Stamp() const { return stamp_; }
   // The host path of the file opened.
-  const DosPath& Opened() const { return opened_; }
+  const DosPath& Opened() const;
+  // Every byte read from now on is appended to `bytes` as well (the caller compares the file
+  // with what a save would write, without reading it twice).
+  void KeepBytes(std::string* bytes) { keep_ = bytes; }
 
  private:
   void Opened(int fd);
 
-  std::string path_;
-  DosPath opened_;
+  std::optional<FolderFile> file_;
+  mutable DosPath where_;
   FileStamp stamp_;
   int fd_ = -1;
   LineSplitter splitter_;
-  std::string buf_;
-  size_t pos_ = 0;
+  std::unique_ptr<char[]> buf_;
+  size_t capacity_ = 0, length_ = 0, pos_ = 0;
+  uint64_t read_ = 0;
+  std::string* keep_ = nullptr;
   bool eof_ = false;
 };
-
-// How a new file is made readable. Shared: as the umask says, writable by the folder's group
-// where the folder is (DLOAD files). Private: never by others, whatever the umask (ID files
-// hold passwords): 0660 where the folder is group-writable, else 0600.
-enum class NewFileMode { Shared, Private };
 
 class TextWriter {
  public:
@@ -133,7 +136,7 @@ class TextWriter {
 
   FolderFile file_;
   NewFileMode mode_ = NewFileMode::Shared;
-  std::string path_;  // DOS path, for the error message
+  DosPath path_;  // for the error message
   std::string buf_;
   bool open_ = false;
 };

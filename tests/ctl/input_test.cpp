@@ -52,7 +52,7 @@ TEST_F(Input, Passwords) {
   };
   for (const auto& c : cases) {
     const std::string& path = File(c.Bytes);
-    EXPECT_EQ(Outcome([&] { return ReadPasswords(path); }), c.Outcome) << c.Name;
+    EXPECT_EQ(Outcome([&] { return ReadPasswords(path, "A"); }), c.Outcome) << c.Name;
   }
 }
 

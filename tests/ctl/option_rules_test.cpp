@@ -75,6 +75,14 @@ TEST(OptionRules, ValuesTakenAndRefused) {
       {[] { return Joined(CommandValues("--before", {"///"})); }, "the cancel entry",
        "refused 65: --before \"///\": the entry that cancels"},
       {[] { return Joined(CommandValues("--before", {"//"})); }, "not quite", "//"},
+      // ☺ is code page 437's byte 1: no prompt takes it.
+      {[] { return Joined(CommandValues("--before", {"echo ☺"})); }, "a control symbol",
+       "refused 65: --before \"ECHO ☺\": holds a symbol that stands for a control character"},
+      // Device names: no file of the service can have one.
+      {[] { return NameValue("--dload", "com1"); }, "a device DLOAD",
+       "refused 65: --dload \"COM1\": a DOS device name, which no file of the service can have"},
+      {[] { return LogValue("nul.log"); }, "a device LOG",
+       "refused 65: --log \"NUL\": a DOS device name, which no file can have"},
       // Lists: 25 entries at most.
       {[] { return CheckCount("--dload", 25), std::string("ok"); }, "25", "ok"},
       {[] { return CheckCount("--dload", 26), std::string("ok"); }, "26",

@@ -87,6 +87,27 @@ TEST_F(Check, FindsEachProblemOfItsFixture) {
   EXPECT_EQ(c.Problems()[3].Text, "SAVE drops 1 other line");
 }
 
+// For scripts: each problem names the ID and the DLOAD it is about; a report written as it goes
+// keeps none.
+TEST_F(Check, ProblemsNameTheirIdAndDloadAndGoOutAsFound) {
+  MakeFile("HOME/USERIDS/MISSING.ID", "PW=A\r\nDLOAD=GONE\r\n");
+  MakeFile("HOME/DLOADS/BROKEN.DLD", "hello\r\n");
+  DefinitionCheck c;
+  std::vector<std::string> sent;
+  c.SendProblemsTo([&](const CheckProblem& p) {
+    sent.push_back(p.File + " " + p.Kind + " id=" + p.Id + " dload=" + p.Dload);
+  });
+  c.Run();
+  EXPECT_EQ(sent, (std::vector<std::string>{
+                      "USERIDS\\MISSING.ID missing-dload id=MISSING dload=GONE",
+                      "DLOADS\\BROKEN.DLD layout id= dload=BROKEN",
+                      "DLOADS\\BROKEN.DLD unused id= dload=BROKEN",
+                  }));
+  EXPECT_TRUE(c.Problems().empty());
+  EXPECT_EQ(c.ProblemCount(), 3u);
+  EXPECT_EQ(c.Summary(), "1 ID file, 1 DLOAD file: 3 problems");
+}
+
 // Names the service cannot open under DOS, and bytes no prompt takes, each of its own kind.
 TEST_F(Check, DeviceNamesAndControlCharacters) {
   MakeStamped("SRC/HELP.TXT", 3072, 1993, 3, 7, 9, 5);

@@ -8,6 +8,7 @@
 #include <ctime>
 
 #include "definitions/catalogue.h"
+#include "definitions/dload_home.h"
 #include "definitions/home_dir.h"
 #include "dos/run_error.h"
 #include "dos/temp_tree.h"
@@ -15,26 +16,16 @@
 
 namespace {
 
-class DloadFile : public TempTree {
+class DloadFile : public DloadHome {
  protected:
   void SetUp() override {
-    TempTree::SetUp();
-    ResetDownloadDefinition();
-    EmptyCatalogue();
-    SetHomeDir("D:\\");
-    MakeDir("DLOADS");
+    DloadHome::SetUp();
     MakeDir("TOOLS");
     Download.DloadName = "TOOLS";
     Download.DirectorySpec = "c:\\tools\\*.*";
     Download.SourceDirectory = "c:\\tools";
     Download.DestinationDirectory = "c:\\apps\\tools";
     Download.CreateDirectory = true;
-  }
-  void TearDown() override {
-    EmptyCatalogue();
-    ResetDownloadDefinition();
-    HomeDir = dos::DosPath();
-    TempTree::TearDown();
   }
   static void Mark(int i) { Catalogue.Entries[i]->Mark = SelectionMark; }
 };

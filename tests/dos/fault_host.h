@@ -12,7 +12,7 @@
 
 class FaultHost : public dos::Host {
  public:
-  enum class Call { Create, Write, Pwrite, Fsync, Rename, Read, OpenAt2, Link, Flock };
+  enum class Call { Create, Write, Pwrite, Fsync, SyncFs, Rename, Read, OpenAt2, Link, Flock };
 
   // `call` fails with `err` from its use number `after` + 1 on, `times` times (-1: for good).
   FaultHost& Fail(Call call, int err, int after = 0, int times = -1) {
@@ -51,6 +51,7 @@ class FaultHost : public dos::Host {
     return -1;
   }
   int Fsync(int fd) override { return Hit(Call::Fsync) ? -1 : Host::Fsync(fd); }
+  int SyncFs(int fd) override { return Hit(Call::SyncFs) ? -1 : Host::SyncFs(fd); }
   int RenameAt2(int fromDir, const char* from, int toDir, const char* to, unsigned f) override {
     return Hit(Call::Rename) ? -1 : Host::RenameAt2(fromDir, from, toDir, to, f);
   }

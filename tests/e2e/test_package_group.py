@@ -124,7 +124,8 @@ class PackageGroup(ShellConsoleTest):
         status, out = ns.run("/usr/bin/zemctl", "id", "create", "X", "--passwords-from", pw,
                              user="outsider")
         self.assertEqual(status, 77, out)
-        self.assertIn("Runtime error 005", out)
+        self.assertIn("zemctl: /usr/lib/zemadm/USERIDS: file access denied; the folder is open to "
+                      "root and the group zempral only (mode 2770)", out)
         status, out = ns.run("cat", LIB + "/USERIDS/CLIENT7.ID", user="outsider")
         self.assertIn("Permission denied", out)
 

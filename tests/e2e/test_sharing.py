@@ -176,11 +176,11 @@ class Links(ShellConsoleTest):
             with self.subTest(args=args[:2]):
                 r = h.ctl(*args, stdin=stdin)
                 self.assertEqual(r.returncode, 77, r.stderr)
-                self.assertIn("USERIDS\\VICTIM.ID (a symbolic link to %s, not followed" % out.file,
-                              r.stderr)
+                self.assertIn("zemctl: %s: file access denied; a symbolic link to %s, not followed"
+                              % (h.path("USERIDS", "VICTIM.ID"), out.file), r.stderr)
                 self.assertTrue(out.untouched())
         r = h.ctl("check", "--json")
-        self.assertIn({"file": "USERIDS\\VICTIM.ID", "kind": "link",
+        self.assertIn({"file": "USERIDS\\VICTIM.ID", "kind": "link", "id": "VICTIM",
                        "text": "a symbolic link to %s, not followed: links in USERIDS are "
                                "followed only where they stay inside it" % out.file},
                       json.loads(r.stdout)["problems"])
@@ -329,7 +329,8 @@ class LostUpdates(ShellConsoleTest):
                 results = sorted((p.wait(), p.stdout.read(), p.stderr.read()) for p in runs)
                 self.assertEqual([r[0] for r in results], [0, 73], results)
                 self.assertEqual(results[0][1], "created NEWC\n")
-                self.assertIn("USERIDS\\NEWC.ID exists; --replace replaces it", results[1][2])
+                self.assertIn("%s exists; --replace replaces it" % h.path("USERIDS", "NEWC.ID"),
+                              results[1][2])
 
     def test_the_console_asks_changed_after_zemctl_replaced_the_file(self):
         c = self.start(setup=with_id("A.ID"))
@@ -405,8 +406,8 @@ class TornFiles(unittest.TestCase):
         commands = ["--before=CMD%02d%s" % (i, "X" * 34) for i in range(25)]
         r = h.ctl("id", "set", "LINKED", *commands, user=BOB, limit=1)
         self.assertEqual(r.returncode, 74, r.stderr)
-        self.assertRegex(r.stderr, r"^Runtime error 101: disk write error: .*\\USERIDS\\LINKED\.ID"
-                                   r" \(nothing saved: the old contents are back\)\n$")
+        self.assertEqual(r.stderr, "zemctl: %s: disk write error; nothing saved: the old contents "
+                         "are back\n" % h.path("USERIDS", "LINKED.ID"))
         self.assertEqual(h.read("USERIDS/LINKED.ID"), old)
         self.assertEqual(os.stat(h.path("USERIDS", "LINKED.ID")).st_nlink, 2)
         backups = os.path.join(pwd.getpwnam(BOB).pw_dir, ".local/state/zemadm/backup")

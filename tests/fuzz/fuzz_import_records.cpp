@@ -1,6 +1,6 @@
 // Reads arbitrary bytes as the JSON Lines of `zemctl id import`: a fault names its line and
-// gives no record; every record taken is one an ID file holds and gives back, and its JSON
-// object reads back as the same record.
+// gives no record; every record taken is one an ID file holds and gives back, its JSON object
+// reads back as the same record, and export writes that object's own line.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +10,7 @@
 
 #include "ctl/id_json.h"
 #include "definitions/id_file.h"
+#include "definitions/id_rules.h"
 
 namespace {
 
@@ -36,6 +37,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(!r.Record.Passwords[1].empty(), "an ID without a password");
     Check(!FirstUnreadableValue(r.Record), "a value its file would not give back");
     const std::string line = IdToJson(r.Record).dump();
+    std::string exported;
+    AppendIdJsonLine(exported, r.Record);
+    Check(exported == line + "\n", "export's line is not the object's own");
+    // Create ID's rules judge any record taken, new or beside itself, without fault.
+    Check(!FirstNewValueAgainstRules(r.Record, &r.Record), "a value judged new beside itself");
+    (void)FirstNewValueAgainstRules(r.Record, nullptr);
     std::vector<ImportRecord> again;
     Check(ReadImportRecords(line, again).empty() && again.size() == 1, "its object refused");
     Check(IdToJson(again[0].Record).dump() == line, "its object read back otherwise");
