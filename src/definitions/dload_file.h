@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "definitions/read_result.h"
 #include "dos/paths.h"
 #include "dos/text_file.h"
 
@@ -29,8 +30,6 @@ void WriteDloadFile();
 // and keeping the catalogue, when the file is no longer as that stamp says.
 void WriteDloadFileTo(const dos::FolderFile& target, const dos::FileStamp* expected);
 
-// HomeDir + "DLOADS\" + name + ".DLD".
-dos::DosPath DloadFilePath(const std::string& name);
 // That file in DLOADS, opened now (dos::RunError 3 when DLOADS is missing).
 dos::FolderFile DloadFile(const std::string& name);
 
@@ -55,10 +54,13 @@ struct DloadFileContents {
 };
 
 // Reads a DLOAD file in the layout the console writes, tolerant of what a hand edit may
-// change (blanks, case, CR LF or LF). Gives "" when the file has that layout, else what is
+// change (blanks, case, CR LF or LF): its contents, or, when it is not in that layout, what is
 // wrong ("line 4 is neither ..."). Throws dos::RunError when it cannot be read. A file in
 // DLOADS is read beneath it.
-std::string ReadDloadFile(const dos::DosPath& path, DloadFileContents& out);
+ReadResult<DloadFileContents> ReadDloadFile(const dos::DosPath& path);
+ReadResult<DloadFileContents> ReadDloadFile(const dos::FolderFile& file);
+// The same for zemctl's commands, the older way: "" when the file has the layout (`out` then
+// holds it), else what is wrong.
 std::string ReadDloadFile(const dos::FolderFile& file, DloadFileContents& out);
 
 // A catalogue line's size, date and time, single blanks: compares a listed file with a file
