@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -71,6 +72,9 @@ class DefinitionCheck {
   void CheckIdValues(const std::string& shown, const ClientIdDefinition& record);
   void CheckDload(const Found& f);
   void Problem(const std::string& file, const char* kind, const std::string& text);
+  // Runs `read` on the file; one that cannot be read, or a link not followed, is told as its
+  // problem, and false given.
+  bool Read(const Found& f, const std::function<void()>& read);
   // The files of a directory by shown name, listed once however many DLOADs name it.
   const std::map<std::string, size_t>* FilesOf(const std::string& spec,
                                                const dos::Listing** listing);

@@ -4,6 +4,7 @@
 
 #include "definitions/home_dir.h"
 #include "definitions/name_rules.h"
+#include "definitions/wording.h"
 
 ClientIdDefinition ClientId;
 dos::DosPath IdFileName;
@@ -58,10 +59,6 @@ void Take(IdSlots& slots, int& next, const std::string& value, IdFileReport& rep
     return;
   }
   slots[next++] = value;
-}
-
-std::string Counted(int n, const char* one, const char* many) {
-  return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
 }  // namespace
@@ -213,10 +210,6 @@ std::string IdFromFileName(const std::string& path) {
   std::string id = path.size() >= 3 ? path.substr(0, path.size() - 3) : "";
   size_t slash = id.find_last_of('\\');
   return slash == std::string::npos ? id : id.substr(slash + 1);
-}
-
-bool IsValidId(const std::string& id) {
-  return IsValidDefinitionName(id);
 }
 
 std::string LogNameOf(const std::string& entry) {

@@ -43,9 +43,7 @@ DosPath DirectoryNames::Entry(std::string_view typed) const {
 }
 
 DosPath DirectoryNames::At(std::string native) const {
-  std::vector<std::string> names = dir_.HostNames();
-  names.push_back(std::move(native));
-  return DosPath::OfHost(dir_.HostDrive(), std::move(names));
+  return dir_.HostEntry(std::move(native));
 }
 
 bool DirectoryNames::Current() {

@@ -13,6 +13,7 @@
 
 #include "dos/atomic_file.h"
 #include "dos/backup.h"
+#include "dos/credentials.h"
 #include "dos/host.h"
 #include "dos/paths.h"
 #include "dos/quit_hold.h"
@@ -155,17 +156,6 @@ bool TextReader::ReadLine(std::string& line) {
 
 namespace {
 
-bool InGroup(gid_t gid) {
-  if (gid == getegid()) return true;
-  int n = getgroups(0, nullptr);
-  if (n <= 0) return false;
-  std::vector<gid_t> groups(size_t(n), 0);
-  n = getgroups(n, groups.data());
-  for (int k = 0; k < n; ++k)
-    if (groups[size_t(k)] == gid) return true;
-  return false;
-}
-
 bool SameFile(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
@@ -176,7 +166,7 @@ bool SameFile(const struct stat& a, const struct stat& b) {
 bool CanReplace(const struct stat& old) {
   if (old.st_nlink != 1) return false;
   if (geteuid() == 0) return true;
-  if (!InGroup(old.st_gid)) return false;
+  if (!Credentials().InGroup(old.st_gid)) return false;
   if (old.st_uid == geteuid()) return true;
   const mode_t m = old.st_mode;
   return ((m >> 3) & 7) == ((m >> 6) & 7) && !(m & S_ISUID);
