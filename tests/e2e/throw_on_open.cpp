@@ -37,10 +37,5 @@ extern "C" int open(const char* path, int flags, ...) {
   return OpenOrThrow("open", path, flags, mode);
 }
 
-extern "C" int open64(const char* path, int flags, ...) {
-  va_list args;
-  va_start(args, flags);
-  const mode_t mode = ModeOf(flags, args);
-  va_end(args);
-  return OpenOrThrow("open64", path, flags, mode);
-}
+// The same where open is reached by its large-file name.
+extern "C" int open64(const char* path, int flags, ...) __attribute__((alias("open")));
