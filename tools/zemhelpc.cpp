@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -132,10 +133,7 @@ int Show(const std::string& path, const std::string& contextArg, int width) {
   return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  std::setlocale(LC_CTYPE, "");
+int Main(int argc, char** argv) {
   const std::string a1 = argc > 1 ? argv[1] : "";
   if (a1 == "--list" && argc == 3) return List(argv[2]);
   if (a1 == "--show" && (argc == 4 || argc == 6)) {
@@ -154,4 +152,17 @@ int main(int argc, char** argv) {
   if (argc == 3 && a1.rfind("--", 0) != 0) return Compile(argv[1], argv[2]);
   Usage();
   return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::setlocale(LC_CTYPE, "");
+  try {
+    return Main(argc, argv);
+  } catch (const std::exception& e) {
+    // No memory, say: one line, not an abort.
+    std::fprintf(stderr, "zemhelpc: %s\n", e.what());
+    return 1;
+  }
 }

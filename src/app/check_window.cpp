@@ -69,7 +69,7 @@ CheckWindow::CheckWindow(uint16_t helpContext)
   Report = new CheckReportView(r, StandardScrollBar(sbHorizontal | sbHandleKeyboard),
                                StandardScrollBar(sbVertical | sbHandleKeyboard));
   Insert(Report);
-  Show();
+  UpdateReport();
 }
 
 TPalette CheckWindow::GetPalette() const {
@@ -82,7 +82,7 @@ bool CheckWindow::Work() {
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(30);
   while (!check_.Done() && std::chrono::steady_clock::now() < until) check_.Step();
   checking_ = !check_.Done();
-  Show();
+  UpdateReport();
   return checking_;
 }
 
@@ -98,7 +98,7 @@ void CheckWindow::HandleEvent(TEvent& event) {
     if (checking_) {
       checking_ = false;
       stopped_ = true;
-      Show();
+      UpdateReport();
     } else {
       EndModal(cmCancel);
     }
@@ -108,7 +108,7 @@ void CheckWindow::HandleEvent(TEvent& event) {
   TWindow::HandleEvent(event);
 }
 
-void CheckWindow::Show() {
+void CheckWindow::UpdateReport() {
   std::vector<std::string> lines;
   if (checking_) {
     lines.push_back("Checking: " + Thousands(check_.FilesDone()) + " of " +

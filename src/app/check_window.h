@@ -37,7 +37,8 @@ class CheckWindow : public TWindow {
   CheckReportView* Report = nullptr;
 
  private:
-  void Show();
+  // The report's lines as the check stands: how far it got, then the problems by file.
+  void UpdateReport();
 
   DefinitionCheck check_;
   bool checking_ = true;

@@ -1,10 +1,12 @@
 // zemadm: the administration console. No configuration; of the arguments only --help and
 // --version mean something, every other is ignored.
+#include <sysexits.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 
 #include "app/startup.h"
 #include "app/version.h"
@@ -67,5 +69,14 @@ int main(int argc, char** argv) {
     driver->Restore();
     std::fprintf(stderr, "zemadm: %s\n", f.what());
     return 1;
+  } catch (const std::exception& e) {
+    // Anything else that goes wrong (no memory, say) still gives the terminal back: one line
+    // and a status.
+    driver->Restore();
+    std::fprintf(stderr, "zemadm: %s\n", e.what());
+  } catch (...) {
+    driver->Restore();
+    std::fputs("zemadm: an unexpected failure\n", stderr);
   }
+  return EX_SOFTWARE;
 }

@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "clientid/id_texts.h"
 #include "definitions/home_dir.h"
 #include "definitions/id_file.h"
 #include "definitions/name_rules.h"
@@ -16,7 +17,6 @@ static_assert(NameEntryLength == MaxNameLength && TextEntryLength == MaxTextLeng
 
 namespace {
 
-const char* const kNameRule = "\r1-8 characters\rof A-Z, 1-9 & no spaces";
 const char* const kCommandTitle = "SHELLed Command ?";
 const char* const kCommandLabel = "  Command";
 
@@ -51,9 +51,6 @@ void AskCommands(IdSlots& slots, const std::string& message, uint16_t help) {
   }
 }
 
-const char* const kInvalidId = " Invalid User ID \r it must contain \r A-Z, 1-9 and\r no spaces";
-const char* const kInvalidIdTitle = " Invalid ID ";
-
 void RunSteps() {
   ClientIdDefinition& d = ClientId;
 
@@ -61,11 +58,11 @@ void RunSteps() {
   dos::FileStamp agreed;  // the ID's file as the administrator agreed to replace it
   for (;;) {
     Take(d.Id,
-         PromptName(std::string("Please enter the ID") + kNameRule, "", "User ID ?", "  ID", "c"));
+         PromptName(std::string("Please enter the ID\r") + NameRule, "", "User ID ?", "  ID", "c"));
     if (d.Id.empty()) throw WizardCancelled{};
     UpperCaseInPlace(d.Id);
-    if (!IsValidFileName(d.Id)) {
-      ShowMessage(kInvalidId, kInvalidIdTitle);
+    if (!IsValidId(d.Id)) {
+      ShowMessage(InvalidIdMessage, InvalidIdTitle);
     } else if (AskReplaceWhenSaving(IdFile(d.Id), "User ID ?", agreed)) {
       break;
     }
@@ -76,26 +73,22 @@ void RunSteps() {
   for (;;) {
     log.clear();
     Take(log,
-         PromptName(std::string("Enter LOG file name\r default is \"ZEMPRAL.LOG\"") + kNameRule,
+         PromptName(std::string("Enter LOG file name\r default is \"ZEMPRAL.LOG\"\r") + NameRule,
                     "ZEMPRAL", "LOG name ?", " LOG", "c"));
     UpperCaseInPlace(log);
     if (IsValidFileName(log)) break;
-    ShowMessage(kInvalidId, kInvalidIdTitle);
+    ShowMessage(InvalidIdMessage, InvalidIdTitle);
   }
   log = LogNameOf(log);
 
-  AskNames(d.Passwords, "Enter Password for " + d.Id + kNameRule + "\r25 PWs are allowed",
-           "User Password(s) ?", "  PW",
-           " Invalid Password \r it must contain \r A-Z, 1-9 and\r no spaces", " Invalid Password ",
-           true, IsValidName, hcCreateIdPassword);
+  AskNames(d.Passwords, PasswordMessage(d.Id), PasswordTitle, PasswordLabel, InvalidPasswordMessage,
+           InvalidPasswordTitle, true, IsValidName, hcCreateIdPassword);
 
   SetStepHelp(hcCreateIdInventory);
-  d.RunInventory = AskYesNo(
-      " Do you want the inventory\r collection program run each\r time this client logsin ?",
-      "Inventory data ?");
+  d.RunInventory = AskYesNo(InventoryQuestion, InventoryTitle);
   if (d.RunInventory) {
     SetStepHelp(hcCreateIdOs2);
-    d.Os2Client = AskYesNo("Is this going to be an OS/2 Client?", "OS/2 ?");
+    d.Os2Client = AskYesNo(Os2Question, Os2Title);
   }
 
   AskCommands(d.PreCommands,
@@ -104,7 +97,7 @@ void RunSteps() {
               hcCreateIdBefore);
 
   AskNames(d.DloadNames,
-           std::string("Down Load definition name ") + kNameRule + "\r25 DLOADs are allowed",
+           std::string("Down Load definition name \r") + NameRule + "\r25 DLOADs are allowed",
            "DLOAD name(s) ?", "  DLoad",
            " Invalid Dload name \r it must contain \r A-Z, 1-9 and\r no spaces", " Invalid DLOAD ",
            false, IsValidFileName, hcCreateIdDload);
@@ -115,7 +108,7 @@ void RunSteps() {
               hcCreateIdAfter);
 
   SetStepHelp(hcCreateIdSave);
-  if (AskYesNo(" Do you want to save\r this definition ?", "SAVE ?")) {
+  if (AskSaveDefinition()) {
     const dos::FolderFile target = IdFile(d.Id);
     SaveAsking(target, &agreed, true,
                [&](const dos::FileStamp& seen) { WriteIdFileTo(target, &seen); });

@@ -1,5 +1,6 @@
 #include "clientid/edit_id_wizard.h"
 
+#include "clientid/id_texts.h"
 #include "definitions/home_dir.h"
 #include "definitions/id_file.h"
 #include "definitions/name_rules.h"
@@ -17,7 +18,6 @@ bool NewShown = false;
 namespace {
 
 const char* const kNewItem = "< NEW >";
-const char* const kNameRule = "\r1-8 characters\rof A-Z, 1-9 & no spaces";
 
 std::string SlotItem(const IdSlots& slots, int16_t n) {
   if (n < 1 || n >= EndSlot) return "";
@@ -106,37 +106,33 @@ void EditIdWizard() {
   const std::string fileName = IdFileName.ShownName();
   d.Id = IdFromFileName(IdFileName.Text());
   if (!IsValidId(d.Id)) {
-    return ShowMessage(
-        fileName + "\ris no valid ID file name:\r" +
-            (IsDeviceName(d.Id) ? d.Id + " is a DOS device"
-                                : std::string("1-8 characters\rof A-Z, 1-9 & no spaces")),
-        " Invalid ID ");
+    return ShowMessage(fileName + "\ris no valid ID file name:\r" +
+                           (IsDeviceName(d.Id) ? d.Id + " is a DOS device" : std::string(NameRule)),
+                       InvalidIdTitle);
   }
   // A link in USERIDS that leads out of it is never read (nor saved over).
   const std::string refused = RefusedLinkMessage("USERIDS", IdFileName);
-  if (!refused.empty()) return ShowMessage(refused, " Invalid ID ");
+  if (!refused.empty()) return ShowMessage(refused, InvalidIdTitle);
   const IdFileReport read = ReadIdFile();
   if (!EditDespiteDrops(fileName, read)) return;
 
   while (int n = PickSlot("Change PassWord", "PassWord ?", PasswordItems, hcEditIdPasswords)) {
     SetStepHelp(hcEditIdPassword);
     std::string entry =
-        PromptName("Enter Password for " + d.Id + kNameRule + "\r25 PWs are allowed",
-                   d.Passwords[n], "User Password(s) ?", "  PW", "c");
+        PromptName(PasswordMessage(d.Id), d.Passwords[n], PasswordTitle, PasswordLabel, "c");
     if (entry == CancelMark) return;  // no message here: the password prompt ends quietly
     UpperCaseInPlace(entry);
     if (IsValidName(entry))
       d.Passwords[n] = entry;
     else
-      ShowMessage(" Invalid Password \r it must contain \r A-Z, 1-9 and\r no spaces",
-                  " Invalid Password ");
+      ShowMessage(InvalidPasswordMessage, InvalidPasswordTitle);
   }
 
   std::string& log = d.Passwords[0];
   const std::string stem = LogStem(log);
   SetStepHelp(hcEditIdLog);
   for (;;) {
-    std::string entry = PromptName(std::string("Edit LOG file name") + kNameRule, stem,
+    std::string entry = PromptName(std::string("Edit LOG file name\r") + NameRule, stem,
                                    "Edit LOG name ?", " LOG", "c");
     if (entry == CancelMark) return ShowCancelled();
     UpperCaseInPlace(entry);
@@ -146,18 +142,16 @@ void EditIdWizard() {
       if (!entry.empty()) log = entry + ".LOG";
       break;
     }
-    ShowMessage(" Invalid User ID \r it must contain \r A-Z, 1-9 and\r no spaces", " Invalid ID ");
+    ShowMessage(InvalidIdMessage, InvalidIdTitle);
   }
 
   // Asked afresh, the focused answers being what the file holds, so that Enter keeps it.
   SetStepHelp(hcEditIdInventory);
-  d.RunInventory = AskYesNo(
-      " Do you want the inventory\r collection program run each\r time this client logsin ?",
-      "Inventory data ?", read.Inventory == InventoryLine::None);
+  d.RunInventory =
+      AskYesNo(InventoryQuestion, InventoryTitle, read.Inventory == InventoryLine::None);
   if (d.RunInventory) {
     SetStepHelp(hcEditIdOs2);
-    d.Os2Client = AskYesNo("Is this going to be an OS/2 Client?", "OS/2 ?",
-                           read.Inventory == InventoryLine::Dos);
+    d.Os2Client = AskYesNo(Os2Question, Os2Title, read.Inventory == InventoryLine::Dos);
   }
 
   if (!EditTextList(d.PreCommands, "Change commands executed\r before DLOAD attempt", "Command",
@@ -173,7 +167,7 @@ void EditIdWizard() {
     return ShowCancelled();
 
   SetStepHelp(hcEditIdSave);
-  if (AskYesNo(" Do you want to save\r this definition ?", "SAVE ?")) {
+  if (AskSaveDefinition()) {
     // Back into the very file read where it lies in USERIDS, else into the ID's own file there.
     const dos::FolderFile target = read.File ? *read.File : IdFile(d.Id);
     SaveAsking(target, &read.Stamp, read.File.has_value(),

@@ -13,6 +13,7 @@
 #include "definitions/home_dir.h"
 #include "definitions/id_file.h"
 #include "definitions/name_rules.h"
+#include "definitions/wording.h"
 #include "dos/atomic_file.h"
 #include "dos/attributes.h"
 #include "dos/cp437.h"
@@ -60,7 +61,9 @@ std::string ShellQuoted(const std::string& s) {
   return q + "'";
 }
 
-std::string BaseName(const std::string& shown, size_t extension) {
+// "A" of "USERIDS\A.ID": the name without its folder and its extension of `extension`
+// characters, dot included.
+std::string NameWithoutExtension(const std::string& shown, size_t extension) {
   const std::string name = shown.substr(shown.find('\\') + 1);
   return name.size() >= extension ? name.substr(0, name.size() - extension) : "";
 }
@@ -74,7 +77,7 @@ DefinitionCheck::DefinitionCheck() {
   ListFolder(
       "DLOADS", "*.DLD", dloadListing_,
       [this](size_t entry, const std::string& shown) {
-        dloadNames_.insert(BaseName(shown, 4));
+        dloadNames_.insert(NameWithoutExtension(shown, 4));
         dloads_.push_back(entry);
       },
       problems_);
@@ -197,21 +200,25 @@ void DefinitionCheck::Problem(const std::string& file, const char* kind, const s
   }
 }
 
+bool DefinitionCheck::Read(const Found& f, const std::function<void()>& read) {
+  try {
+    read();
+    return true;
+  } catch (const dos::RefusedLink& e) {
+    Problem(f.shown, "link", dos::Utf8ToCp437(e.Note));
+  } catch (const dos::RunError& e) {
+    Problem(f.shown, "unreadable", "cannot be read: " + dos::RunErrorMeaning(e.Code));
+  }
+  return false;
+}
+
 void DefinitionCheck::CheckId(const Found& f) {
   ClientIdDefinition record;
-  record.Id = BaseName(f.shown, 3);
+  record.Id = NameWithoutExtension(f.shown, 3);
   if (!CheckFileName(f, record.Id) && !IsValidId(record.Id))
     Problem(f.shown, "invalid-name", "the name is not a valid ID");
   IdFileReport report;
-  try {
-    report = ReadIdRecord(f.file, record);
-  } catch (const dos::RefusedLink& e) {
-    Problem(f.shown, "link", dos::Utf8ToCp437(e.Note));
-    return;
-  } catch (const dos::RunError& e) {
-    Problem(f.shown, "unreadable", "cannot be read: " + dos::RunErrorMeaning(e.Code));
-    return;
-  }
+  if (!Read(f, [&] { report = ReadIdRecord(f.file, record); })) return;
   if (report.Stamp.Mode & S_IROTH)
     Problem(f.shown, "readable-by-others", "readable by every local user: it holds passwords");
   bool password = false;
@@ -230,13 +237,8 @@ void DefinitionCheck::CheckId(const Found& f) {
       Problem(f.shown, "missing-dload", "DLOAD " + name + ": no DLOADS\\" + name + ".DLD", name);
     }
   }
-  std::vector<std::string> parts = DropParts(report);
-  if (!parts.empty()) {
-    std::string text = "SAVE drops ";
-    for (size_t k = 0; k < parts.size(); ++k)
-      text += (k ? (k + 1 == parts.size() ? " and " : ", ") : "") + parts[k];
-    Problem(f.shown, "drops", text);
-  }
+  const std::vector<std::string> parts = DropParts(report);
+  if (!parts.empty()) Problem(f.shown, "drops", "SAVE drops " + JoinedWithAnd(parts));
 }
 
 void DefinitionCheck::CheckIdValues(const std::string& shown, const ClientIdDefinition& record) {
@@ -273,23 +275,15 @@ const std::map<std::string, size_t>* DefinitionCheck::FilesOf(const std::string&
 }
 
 void DefinitionCheck::CheckDload(const Found& f) {
-  const std::string name = BaseName(f.shown, 4);
-  if (!CheckFileName(f, name) && !IsValidDefinitionName(name))
+  const std::string name = NameWithoutExtension(f.shown, 4);
+  if (!CheckFileName(f, name) && !IsValidDloadName(name))
     Problem(f.shown, "invalid-name", "the name is not a valid DLOAD name");
-  DloadFileContents c;
-  std::string wrong;
-  try {
-    wrong = ReadDloadFile(f.file, c);
-  } catch (const dos::RefusedLink& e) {
-    Problem(f.shown, "link", dos::Utf8ToCp437(e.Note));
-    return;
-  } catch (const dos::RunError& e) {
-    Problem(f.shown, "unreadable", "cannot be read: " + dos::RunErrorMeaning(e.Code));
-    return;
-  }
-  if (!wrong.empty()) {
-    Problem(f.shown, "layout", "not in the console's layout: " + wrong);
+  auto read = ReadResult<DloadFileContents>::Failure("");
+  if (!Read(f, [&] { read = ReadDloadFile(f.file); })) return;
+  if (!read) {
+    Problem(f.shown, "layout", "not in the console's layout: " + read.Why());
   } else {
+    const DloadFileContents& c = *read;
     const DownloadDefinition& d = c.Definition;
     for (const auto& [value, what] : {std::pair{&d.DirectorySpec, "the original directory"},
                                       {&d.SourceDirectory, "the source directory"},
@@ -331,10 +325,7 @@ void DefinitionCheck::CheckDload(const Found& f) {
 }
 
 std::string DefinitionCheck::Summary() const {
-  auto counted = [](size_t n, const char* one, const char* many) {
-    return std::to_string(n) + " " + (n == 1 ? one : many);
-  };
-  return counted(ids_.size(), "ID file", "ID files") + ", " +
-         counted(dloads_.size(), "DLOAD file", "DLOAD files") + ": " +
-         counted(problemCount_, "problem", "problems");
+  return Counted(ids_.size(), "ID file", "ID files") + ", " +
+         Counted(dloads_.size(), "DLOAD file", "DLOAD files") + ": " +
+         Counted(problemCount_, "problem", "problems");
 }

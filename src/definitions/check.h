@@ -82,6 +82,9 @@ class DefinitionCheck {
   void CheckDload(const Found& f);
   void Problem(const std::string& file, const char* kind, const std::string& text,
                const std::string& dload = "");
+  // Runs `read` on the file; one that cannot be read, or a link not followed, is told as its
+  // problem, and false given.
+  bool Read(const Found& f, const std::function<void()>& read);
   // The files of a directory by shown name, listed once however many DLOADs name it.
   const std::map<std::string, size_t>* FilesOf(const std::string& spec,
                                                const dos::Listing** listing);

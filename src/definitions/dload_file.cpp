@@ -17,10 +17,6 @@ std::string FormatLong(int64_t value) {
   return std::to_string(value);
 }
 
-dos::DosPath DloadFilePath(const std::string& name) {
-  return HomePath("DLOADS\\" + name + ".DLD");
-}
-
 namespace {
 
 // The definition lines' labels as the console writes them.
@@ -199,8 +195,8 @@ std::string CatalogueName(const std::string& line) {
 
 namespace {
 
-std::string ReadDloadLines(dos::TextReader& in, DloadFileContents& out) {
-  out = DloadFileContents{};
+ReadResult<DloadFileContents> ReadDloadLines(dos::TextReader& in) {
+  DloadFileContents out;
   out.Stamp = in.Stamp();
   std::vector<std::string> lines;
   size_t firstCut = SIZE_MAX;
@@ -209,22 +205,26 @@ std::string ReadDloadLines(dos::TextReader& in, DloadFileContents& out) {
     lines.push_back(line);
   }
   in.Close();
+  auto wrong = [](std::string why) {
+    return ReadResult<DloadFileContents>::Failure(std::move(why));
+  };
   auto lineNo = [](size_t i) { return "line " + std::to_string(i + 1); };
   // What a line cannot hold would be lost, or cut at the next save.
   auto tooLong = [&](size_t i) {
     return lineNo(i) + " is longer than the " + std::to_string(dos::MaxLineLength) +
            " characters a line holds";
   };
-  if (firstCut != SIZE_MAX) return tooLong(firstCut);
-  if (lines.empty()) return "the file is empty";
+  if (firstCut != SIZE_MAX) return wrong(tooLong(firstCut));
+  if (lines.empty()) return wrong("the file is empty");
   DownloadDefinition& d = out.Definition;
   const std::string header = Normalized(lines[0]);
   const std::string start = "******* ZEMPRAL DOWN LOAD FILE FOR ", end = " *******";
   if (header.size() < start.size() + end.size() || header.compare(0, start.size(), start) != 0 ||
       header.compare(header.size() - end.size(), end.size(), end) != 0)
-    return lineNo(0) + " is no DLOAD header";
+    return wrong(lineNo(0) + " is no DLOAD header");
   if (lines.size() < 7)
-    return "the file ends at line " + std::to_string(lines.size()) + ", before its file lines";
+    return wrong("the file ends at line " + std::to_string(lines.size()) +
+                 ", before its file lines");
   const struct {
     size_t line;
     const char* label;
@@ -235,49 +235,57 @@ std::string ReadDloadLines(dos::TextReader& in, DloadFileContents& out) {
                   {4, "DESTINATION OF DISTRIBUTION", kDestinationLabel, &d.DestinationDirectory}};
   for (const auto& l : labelled) {
     if (!LabelledValue(lines[l.line], l.label, *l.value))
-      return lineNo(l.line) + " is not " + Quoted(std::string(l.label) + " = ...");
-    if (std::strlen(l.written) + l.value->size() > dos::MaxLineLength) return tooLong(l.line);
+      return wrong(lineNo(l.line) + " is not " + Quoted(std::string(l.label) + " = ..."));
+    if (std::strlen(l.written) + l.value->size() > dos::MaxLineLength)
+      return wrong(tooLong(l.line));
   }
   const std::string create = Normalized(lines[3]);
   if (create == "CREATE DIRECTORY") {
     d.CreateDirectory = true;
   } else if (create != "DO NOT CREATE DIRECTORY") {
-    return lineNo(3) + " is neither \"create directory\" nor \"do not create directory\"";
+    return wrong(lineNo(3) + " is neither \"create directory\" nor \"do not create directory\"");
   }
   std::string space;
   const bool labelled6 = LabelledValue(lines[5], "REQUIRED SPACE", space);
   const std::vector<std::string> sw = Words(Normalized(space));
   if (!labelled6 || sw.size() != 4 || !AllDigits(sw[0]) || sw[0].size() > 18 || sw[1] != "OF" ||
       !AllDigits(sw[2]) || sw[2].size() > 9 || (sw[3] != "FILES" && sw[3] != "FILE"))
-    return lineNo(5) + " is not \"required space=<bytes> of <count> files\"";
+    return wrong(lineNo(5) + " is not \"required space=<bytes> of <count> files\"");
   out.RequiredSpace = std::stoll(sw[0]);
   out.FileCount = std::stoll(sw[2]);
-  if (!Normalized(lines[6]).empty()) return lineNo(6) + " is not empty";
+  if (!Normalized(lines[6]).empty()) return wrong(lineNo(6) + " is not empty");
   for (size_t i = 7; i < lines.size(); ++i) {
     if (Normalized(lines[i]).empty() && i + 1 == lines.size()) break;  // a blank last line
     ListedFile f;
-    if (!ParseFileLine(lines[i], f)) return lineNo(i) + " is no file line";
+    if (!ParseFileLine(lines[i], f)) return wrong(lineNo(i) + " is no file line");
     out.Files.push_back(std::move(f));
   }
-  return "";
+  return out;
 }
 
 }  // namespace
 
-std::string ReadDloadFile(const dos::DosPath& path, DloadFileContents& out) {
-  if (auto file = FileInFolder("DLOADS", path)) return ReadDloadFile(*file, out);
+ReadResult<DloadFileContents> ReadDloadFile(const dos::DosPath& path) {
+  if (auto file = FileInFolder("DLOADS", path)) return ReadDloadFile(*file);
   dos::TextReader in(path);
-  std::string wrong = ReadDloadLines(in, out);
-  out.Opened = in.Opened();
-  return wrong;
+  ReadResult<DloadFileContents> read = ReadDloadLines(in);
+  // Known once the file has been read.
+  if (read) read->Opened = in.Opened();
+  return read;
+}
+
+ReadResult<DloadFileContents> ReadDloadFile(const dos::FolderFile& file, std::string* bytes) {
+  dos::TextReader in(file);
+  in.KeepBytes(bytes);
+  ReadResult<DloadFileContents> read = ReadDloadLines(in);
+  if (read) read->File = file;
+  return read;
 }
 
 std::string ReadDloadFile(const dos::FolderFile& file, DloadFileContents& out, std::string* bytes) {
-  dos::TextReader in(file);
-  in.KeepBytes(bytes);
-  std::string wrong = ReadDloadLines(in, out);
-  out.File = file;
-  return wrong;
+  ReadResult<DloadFileContents> read = ReadDloadFile(file, bytes);
+  if (read) out = std::move(*read);
+  return read.Why();
 }
 
 void ResetDownloadDefinition() {

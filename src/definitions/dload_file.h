@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "definitions/read_result.h"
 #include "dos/paths.h"
 #include "dos/text_file.h"
 
@@ -32,8 +33,6 @@ void WriteDloadFileTo(const dos::FolderFile& target, const dos::FileStamp* expec
 // The lines WriteDloadFileTo writes for Download and the catalogue, without their line ends.
 std::vector<std::string> DloadFileLines();
 
-// HomeDir + "DLOADS\" + name + ".DLD".
-dos::DosPath DloadFilePath(const std::string& name);
 // That file in DLOADS, opened now (dos::RunError 3 when DLOADS is missing).
 dos::FolderFile DloadFile(const std::string& name);
 
@@ -58,11 +57,15 @@ struct DloadFileContents {
 };
 
 // Reads a DLOAD file in the layout the console writes, tolerant of what a hand edit may
-// change (blanks, case, CR LF or LF). Gives "" when the file has that layout, else what is
+// change (blanks, case, CR LF or LF): its contents, or, when it is not in that layout, what is
 // wrong ("line 4 is neither ..."). Throws dos::RunError when it cannot be read. A file in
 // DLOADS is read beneath it.
-std::string ReadDloadFile(const dos::DosPath& path, DloadFileContents& out);
+ReadResult<DloadFileContents> ReadDloadFile(const dos::DosPath& path);
 // With `bytes`, the file's bytes as read are appended there too.
+ReadResult<DloadFileContents> ReadDloadFile(const dos::FolderFile& file,
+                                            std::string* bytes = nullptr);
+// The same for zemctl's commands, the older way: "" when the file has the layout (`out` then
+// holds it), else what is wrong.
 std::string ReadDloadFile(const dos::FolderFile& file, DloadFileContents& out,
                           std::string* bytes = nullptr);
 

@@ -5,6 +5,7 @@
 
 #include "definitions/home_dir.h"
 #include "definitions/name_rules.h"
+#include "definitions/wording.h"
 
 ClientIdDefinition ClientId;
 dos::DosPath IdFileName;
@@ -59,10 +60,6 @@ void Take(IdSlots& slots, int& next, std::string&& value, IdFileReport& report) 
     return;
   }
   slots[next++] = std::move(value);
-}
-
-std::string Counted(int n, const char* one, const char* many) {
-  return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
 }  // namespace
@@ -238,10 +235,6 @@ std::string IdFromFileName(const std::string& path) {
   std::string id = path.size() >= 3 ? path.substr(0, path.size() - 3) : "";
   size_t slash = id.find_last_of('\\');
   return slash == std::string::npos ? id : id.substr(slash + 1);
-}
-
-bool IsValidId(const std::string& id) {
-  return IsValidDefinitionName(id);
 }
 
 std::string LogNameOf(const std::string& entry) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "definitions/name_rules.h"
 #include "dos/paths.h"
 #include "dos/text_file.h"
 
@@ -95,9 +96,6 @@ IdFileReport ReadIdRecord(const dos::FolderFile& file, ClientIdDefinition& recor
 // The ID a file name gives: the name less its directory and its ".ID" ("" when it has no
 // ".ID" ending).
 std::string IdFromFileName(const std::string& path);
-
-// An ID as the prompts take it: 1 to 8 digits and capital letters.
-bool IsValidId(const std::string& id);
 
 // The LOG name Create ID makes of the LOG prompt's entry: "ZEMPRAL.LOG" for none, else the
 // entry with ".LOG" after it.

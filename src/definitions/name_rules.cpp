@@ -24,8 +24,8 @@ bool IsValidFileName(const std::string& name) {
   return IsValidName(name) && !IsDeviceName(name);
 }
 
-bool IsValidDefinitionName(const std::string& name) {
-  return !name.empty() && name.size() <= MaxNameLength && IsValidFileName(name);
+bool IsValidId(const std::string& id) {
+  return !id.empty() && id.size() <= MaxNameLength && IsValidFileName(id);
 }
 
 bool HoldsControlCharacters(const std::string& cp437) {

@@ -19,9 +19,12 @@ bool IsDeviceName(const std::string& name);
 // A name that becomes a file's name (an ID, a LOG name, a DLOAD name): IsValidName, and no
 // device name. The empty name is valid.
 bool IsValidFileName(const std::string& name);
-// An ID or a DLOAD name as the prompts take it: 1 to 8 digits and capital letters, no device
-// name.
-bool IsValidDefinitionName(const std::string& name);
+// An ID as the prompts take it: 1 to 8 digits and capital letters, no device name.
+bool IsValidId(const std::string& id);
+// A DLOAD name: the same rule as an ID's.
+inline bool IsValidDloadName(const std::string& name) {
+  return IsValidId(name);
+}
 // True when a CP437 text holds a control character (bytes 0 to 31 or 127), which no prompt
 // takes and the service would not read as typed.
 bool HoldsControlCharacters(const std::string& cp437);

@@ -7,6 +7,9 @@
 inline constexpr size_t NameEntryLength = 8;
 inline constexpr size_t TextEntryLength = 40;
 
+// The rule every name prompt states.
+inline constexpr char NameRule[] = "1-8 characters\rof A-Z, 1-9 & no spaces";
+
 // What a prompt returns when it is cancelled. An entry of exactly "///" reads the same.
 inline const std::string CancelMark = "///";
 

@@ -5,6 +5,10 @@
 #include "dos/folder_lock.h"
 #include "dos/text_file.h"
 
+bool AskSaveDefinition() {
+  return AskYesNo(" Do you want to save\r this definition ?", "SAVE ?");
+}
+
 bool AskReplaceWhenSaving(const dos::FolderFile& target, const std::string& title,
                           dos::FileStamp& agreed) {
   if (dos::StampOf(target).Exists &&

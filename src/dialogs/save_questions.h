@@ -9,6 +9,9 @@
 #include "dos/file_stamp.h"
 #include "dos/folder.h"
 
+// "SAVE ?": whether to save the definition the wizard has built. True for Yes.
+bool AskSaveDefinition();
+
 // Asks what `question` (dos::QuestionBeforeSaving) says of the file shown as `name`: "<NAME>
 // exists. Replace it?" or "<NAME> changed since it was read. Save over it?", No focused. True
 // to go on (no question, or Yes).

@@ -14,19 +14,15 @@
 
 namespace {
 
-// What a directory prompt starts with; left as it was, it means no answer.
-const char* const kUntouched = " ";
-
 // The name; `agreed` becomes its file as the administrator agreed to replace it.
 void AskName(dos::FileStamp& agreed) {
   SetStepHelp(hcCreateDloadName);
   for (;;) {
     std::string& name = Download.DloadName;
-    name = PromptName("Enter DLOAD name\r1-8 characters\rof A-Z, 1-9 & no spaces", "", "Name DLOAD",
-                      "Name", "c");
+    name = PromptName(std::string("Enter DLOAD name\r") + NameRule, "", "Name DLOAD", "Name", "c");
     if (name.empty() || name == CancelMark) throw WizardCancelled{};
     UpperCaseInPlace(name);
-    if (!IsValidFileName(name)) {
+    if (!IsValidDloadName(name)) {
       ShowMessage(" Invalid DLOAD name \r it must contain \r A-Z, 1-9 and\r no spaces",
                   " Invalid DLOAD ");
     } else if (AskReplaceWhenSaving(DloadFile(name), "Name DLOAD", agreed)) {
@@ -38,10 +34,10 @@ void AskName(dos::FileStamp& agreed) {
 void RunSteps() {
   dos::FileStamp agreed;
   AskName(agreed);
-  AskDirectorySpec(kUntouched);
+  AskDirectorySpec(Untouched);
   Catalogue.SelectedCount = 0;
   AskFilesAndKeys();
-  AskClientSide(kUntouched, kUntouched, false);
+  AskClientSide(Untouched, Untouched, false);
   AskSaveDload(DloadFile(Download.DloadName), &agreed, true);
 }
 

@@ -4,6 +4,7 @@
 
 #include "definitions/dload_file.h"
 #include "definitions/dload_refresh.h"
+#include "definitions/wording.h"
 #include "dialogs/message_box.h"
 #include "dialogs/prompts.h"
 #include "dialogs/save_questions.h"
@@ -15,15 +16,13 @@ namespace {
 const char* const kDirectoryNotFound =
     " Directory not found \rnote you must include\rfull definition i.e.\rc:\\dos\\*.exe";
 const char* const kNoFilesSelected = " No files selected \r do you want to continue";
-// What a directory prompt starts with in Create DLOAD; left as it was, it means no answer.
-const char* const kUntouched = " ";
 
 // Files whose names a DLOAD cannot hold are left out; the administrator is told before
 // choosing among the rest.
 void TellLeftOut(const CatalogueLeftOut& left) {
   const size_t n = left.NotDosNames.Count + left.CaseTwins.Count;
   if (n == 0) return;
-  std::string text = " " + std::to_string(n) + (n == 1 ? " file" : " files") + " left out: ";
+  std::string text = " " + Counted(n, "file", "files") + " left out: ";
   auto kind = [&text](const LeftOutFiles& files, const char* why) {
     if (files.Count)
       text +=
@@ -50,7 +49,7 @@ void AskDirectory(std::string& field, const std::string& message, const std::str
   SetStepHelp(help);
   for (;;) {
     field = PromptText(message, initial, title, "directory");
-    if (field != kUntouched) break;
+    if (field != Untouched) break;
     ShowMessage(missing, "ERROR");
   }
   if (field == CancelMark) throw WizardCancelled{};
@@ -90,7 +89,7 @@ CatalogueLeftOut AskDirectorySpec(const std::string& initial, const std::set<std
         "Enter directory to distribute\r full definition ie. c:\\dos\\*.*\r"
         "allowing for wild cards",
         initial, " Distribution Directory ", "directory");
-    if (spec == kUntouched || spec == CancelMark) throw WizardCancelled{};
+    if (spec == Untouched || spec == CancelMark) throw WizardCancelled{};
     // A search that matches nothing and one that matches no file give the same box: one
     // listing of the directory answers both (a large directory is read once, not twice).
     CatalogueLeftOut left = BuildCatalogue(spec, watch);
@@ -128,7 +127,7 @@ void AskClientSide(const std::string& source, const std::string& destination,
 
 void AskSaveDload(const dos::FolderFile& target, const dos::FileStamp* readStamp, bool savesRead) {
   SetStepHelp(hcDloadSave);
-  if (!AskYesNo(" Do you want to save\r this definition ?", "SAVE ?")) return;
+  if (!AskSaveDefinition()) return;
   SaveAsking(target, readStamp, savesRead,
              [&](const dos::FileStamp& seen) { WriteDloadFileTo(target, &seen); });
 }

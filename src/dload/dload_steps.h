@@ -14,6 +14,9 @@
 
 // Each step throws WizardCancelled when the administrator gives up.
 
+// What a directory prompt starts with in Create DLOAD; left as it was, it means no answer.
+inline constexpr char Untouched[] = " ";
+
 // The first five of `names` (of `total` files of one kind), a few to a line, then "and N
 // more": lines of a box that names files, each line with a blank at both ends.
 std::string NamedFiles(const std::vector<std::string>& names, size_t total);

@@ -72,25 +72,22 @@ void EditDloadWizard() {
   const std::string fileName = chosen.ShownName();
   Download = DownloadDefinition{};
   Download.DloadName = fileName.size() > 4 ? fileName.substr(0, fileName.size() - 4) : "";
-  if (!IsValidDefinitionName(Download.DloadName)) {
+  if (!IsValidDloadName(Download.DloadName)) {
     const std::string& name = Download.DloadName;
-    return ShowMessage(
-        fileName + "\ris no valid DLOAD file name:\r" +
-            (IsDeviceName(name) ? name + " is a DOS device"
-                                : std::string("1-8 characters\rof A-Z, 1-9 & no spaces")),
-        " Invalid DLOAD ");
+    return ShowMessage(fileName + "\ris no valid DLOAD file name:\r" +
+                           (IsDeviceName(name) ? name + " is a DOS device" : std::string(NameRule)),
+                       " Invalid DLOAD ");
   }
   // A link in DLOADS that leads out of it is never read (nor saved over).
   const std::string refused = RefusedLinkMessage("DLOADS", chosen);
   if (!refused.empty()) return ShowMessage(refused, " Invalid DLOAD ");
-  DloadFileContents read;
-  const std::string wrong = ReadDloadFile(chosen, read);
-  if (!wrong.empty()) {
-    return ShowMessage(fileName + " is not a DLOAD\ras the console writes it:\r" + wrong,
+  const ReadResult<DloadFileContents> read = ReadDloadFile(chosen);
+  if (!read) {
+    return ShowMessage(fileName + " is not a DLOAD\ras the console writes it:\r" + read.Why(),
                        " Invalid DLOAD ");
   }
   try {
-    RunSteps(read);
+    RunSteps(*read);
   } catch (const WizardCancelled&) {
     ShowCancelled();
   }

@@ -72,11 +72,14 @@ bool IsTemporaryName(std::string_view name) {
          name.substr(name.size() - kTempEnd.size()) == kTempEnd;
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
+bool WriteAll(int fd, std::string_view bytes, std::optional<off_t> at) {
   Host& host = CurrentHost();
   size_t done = 0;
   while (done < bytes.size()) {
-    const ssize_t n = host.Write(fd, bytes.data() + done, bytes.size() - done);
+    const char* from = bytes.data() + done;
+    const size_t left = bytes.size() - done;
+    const ssize_t n =
+        at ? host.Pwrite(fd, from, left, *at + off_t(done)) : host.Write(fd, from, left);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       if (n == 0) errno = ENOSPC;

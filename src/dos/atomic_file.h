@@ -9,6 +9,7 @@
 
 #include <sys/types.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -58,8 +59,9 @@ bool RenameInto(int dirFd, const std::string& temp, const std::string& target, b
 // does not apply). False with errno set; the old file is then untouched.
 bool ReplaceFile(const std::string& path, std::string_view bytes, mode_t mode);
 
-// Every byte of `bytes` to `fd`; false with errno set (ENOSPC when the file takes no more).
-bool WriteAll(int fd, std::string_view bytes);
+// Every byte of `bytes` to `fd`, where it stands or, given `at`, from that offset on
+// (pwrite); false with errno set (ENOSPC when the file takes no more).
+bool WriteAll(int fd, std::string_view bytes, std::optional<off_t> at = std::nullopt);
 
 // The directory a native path lies in: "/" for a name in the root, "." for a bare name.
 std::string NativeDirectoryOf(const std::string& native);

@@ -50,9 +50,7 @@ std::string DirectoryNames::NativeName(std::string_view typed, bool& exists) con
 }
 
 DosPath DirectoryNames::At(std::string native) const {
-  std::vector<std::string> names = dir_.HostNames();
-  names.push_back(std::move(native));
-  return DosPath::OfHost(dir_.HostDrive(), std::move(names));
+  return dir_.HostEntry(std::move(native));
 }
 
 bool DirectoryNames::Current() {

@@ -92,9 +92,7 @@ std::string Folder::RefusedLinkNote(const std::string& name) const {
 }
 
 DosPath FolderFile::Path() const {
-  std::vector<std::string> names = In->Path().HostNames();
-  names.push_back(Name);
-  return DosPath::OfHost(In->Path().HostDrive(), std::move(names));
+  return In->Path().HostEntry(Name);
 }
 
 int OpenPath(const FolderFile& file) {

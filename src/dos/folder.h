@@ -81,8 +81,6 @@ struct FolderFile {
   std::string Text() const { return Path().Text(); }
   // Its name as shown: "A.ID".
   std::string Shown() const { return DosNameOf(Name); }
-  // The folder's shown name and the file's: "USERIDS\A.ID".
-  std::string InFolder() const { return In->Shown() + "\\" + Shown(); }
 };
 
 // An O_PATH descriptor of the file as it is now, opened beneath its folder; -1 where there is

@@ -55,9 +55,6 @@ int Host::Fchown(int fd, uid_t uid, gid_t gid) {
 int Host::Ftruncate(int fd, off_t length) {
   return ::ftruncate(fd, length);
 }
-int Host::Mkdir(const char* path, mode_t mode) {
-  return ::mkdir(path, mode);
-}
 int Host::Stat(const char* path, struct stat* st) {
   return ::stat(path, st);
 }
@@ -110,9 +107,6 @@ int Host::Flock(int fd, int operation) {
 ssize_t Host::GetRandom(void* buf, size_t count, unsigned flags) {
   return ::getrandom(buf, count, flags);
 }
-int Host::Rename(const char* from, const char* to) {
-  return std::rename(from, to);
-}
 int Host::Access(const char* path, int mode) {
   return ::access(path, mode);
 }
@@ -140,9 +134,6 @@ ssize_t Host::ReadLink(const char* path, char* buf, size_t size) {
 }
 char* Host::GetCwd(char* buf, size_t size) {
   return ::getcwd(buf, size);
-}
-char* Host::RealPath(const char* path, char* resolved) {
-  return ::realpath(path, resolved);
 }
 
 Host& CurrentHost() {

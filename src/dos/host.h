@@ -26,7 +26,6 @@ class Host {
   virtual int Fchmod(int fd, mode_t mode);
   virtual int Fchown(int fd, uid_t uid, gid_t gid);
   virtual int Ftruncate(int fd, off_t length);
-  virtual int Mkdir(const char* path, mode_t mode);
   virtual int Stat(const char* path, struct stat* st);
   virtual int Access(const char* path, int mode);
   // fstatat following symbolic links.
@@ -45,7 +44,6 @@ class Host {
   virtual ssize_t Pwrite(int fd, const void* buf, size_t count, off_t offset);
   virtual int Flock(int fd, int operation);
   virtual ssize_t GetRandom(void* buf, size_t count, unsigned flags);
-  virtual int Rename(const char* from, const char* to);
   virtual int Unlink(const char* path);
   virtual DIR* OpenDir(const char* path);
   virtual struct dirent* ReadDir(DIR* dir);
@@ -54,8 +52,6 @@ class Host {
   virtual DIR* OpenDirAt(int dirFd, const char* name);
   virtual ssize_t ReadLink(const char* path, char* buf, size_t size);
   virtual char* GetCwd(char* buf, size_t size);
-  // realpath into a buffer of PATH_MAX bytes.
-  virtual char* RealPath(const char* path, char* resolved);
 };
 
 Host& CurrentHost();

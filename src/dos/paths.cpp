@@ -159,10 +159,18 @@ std::string DosPath::ShownName() const {
   return text_.substr(text_.find_last_of("\\:") + 1);
 }
 
-DosPath DosPath::Parent() const {
+DosPath DosPath::HostEntry(std::string native, bool directory) const {
   std::vector<std::string> names = host_;
-  if (!names.empty()) names.pop_back();
-  return OfHost(drive_, std::move(names), true);
+  if (native == "..") {
+    if (!names.empty()) names.pop_back();
+  } else if (native != ".") {
+    names.push_back(std::move(native));
+  }
+  return OfHost(drive_, std::move(names), directory);
+}
+
+DosPath DosPath::Parent() const {
+  return HostEntry("..", true);
 }
 
 DosPath HostPathOf(const ResolvedPath& r) {

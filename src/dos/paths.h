@@ -40,6 +40,9 @@ class DosPath {
 
   // This path followed by typed names ("USERIDS\A.ID"); a leading separator is ignored.
   DosPath Join(std::string_view typed) const;
+  // The entry `native` a listing of this host directory gave: never looked up by name again.
+  // "." is the directory itself, ".." its parent; `directory` as for OfHost.
+  DosPath HostEntry(std::string native, bool directory = false) const;
 
   // How it shows: a host path as DOS shows it ("C:\SRV\ZEMPRAL\USERIDS\A.ID").
   const std::string& Text() const { return text_; }

@@ -17,9 +17,6 @@ enum class NewFileMode { Shared, Private };
 // The mode of a new file in the folder `folder` describes.
 mode_t NewFileModeIn(const struct stat& folder, NewFileMode mode);
 
-// Whether this process is in the group `gid` (its own or a supplementary one).
-bool InGroup(gid_t gid);
-
 // Whether a new file of this saver can stand for `old`: one link, its group and mode kept,
 // and, where the saver becomes the owner, a mode that gives the group what it gives the owner
 // (so that the old owner, in that group, keeps what it had). Root keeps the old owner.

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "dos/credentials.h"
 #include "dos/host.h"
 #include "dos/paths.h"
 
@@ -16,33 +17,7 @@ int DosError = 0;
 
 namespace {
 
-// Whether we may write an entry, from its mode alone: asking access() for every entry
-// would cost a system call each.
-class WriteCheck {
- public:
-  WriteCheck() : uid_(geteuid()), gid_(getegid()) {
-    int n = getgroups(0, nullptr);
-    if (n > 0) {
-      groups_.resize(size_t(n));
-      n = getgroups(n, groups_.data());
-      groups_.resize(n > 0 ? size_t(n) : 0);
-    }
-  }
-  bool Writable(const struct stat& st) const {
-    if (uid_ == 0) return true;
-    if (st.st_uid == uid_) return st.st_mode & S_IWUSR;
-    if (st.st_gid == gid_ || std::find(groups_.begin(), groups_.end(), st.st_gid) != groups_.end())
-      return st.st_mode & S_IWGRP;
-    return st.st_mode & S_IWOTH;
-  }
-
- private:
-  uid_t uid_;
-  gid_t gid_;
-  std::vector<gid_t> groups_;
-};
-
-uint8_t AttributesOf(const char* nativeName, const struct stat& st, const WriteCheck& wc) {
+uint8_t AttributesOf(const char* nativeName, const struct stat& st, const Credentials& we) {
   uint8_t attr = 0;
   if (S_ISDIR(st.st_mode)) {
     attr |= Directory;
@@ -52,7 +27,7 @@ uint8_t AttributesOf(const char* nativeName, const struct stat& st, const WriteC
     attr |= SysFile;
   }
   if (nativeName[0] == '.') attr |= Hidden;
-  if (!wc.Writable(st)) attr |= ReadOnly;
+  if (!we.MayWrite(st)) attr |= ReadOnly;
   return attr;
 }
 
@@ -92,17 +67,11 @@ void Clear(SearchRec& rec) {
   rec.Name.clear();
 }
 
-// The write check for the identity the process has now (a test's child may give up root).
-const WriteCheck& CurrentWriteCheck() {
-  static std::unique_ptr<WriteCheck> wc;
-  static uid_t uid = 0;
-  static gid_t gid = 0;
-  if (!wc || uid != geteuid() || gid != getegid()) {
-    wc = std::make_unique<WriteCheck>();
-    uid = geteuid();
-    gid = getegid();
-  }
-  return *wc;
+// Who the process is now, read again only when that changed (a test's child may give up root).
+const Credentials& CurrentCredentials() {
+  static std::unique_ptr<Credentials> we;
+  if (!we || we->Uid() != geteuid() || we->Gid() != getegid()) we = std::make_unique<Credentials>();
+  return *we;
 }
 
 }  // namespace
@@ -224,23 +193,12 @@ bool ReadDetails(const Listing& listing, size_t i, SearchRec& rec) {
   struct stat st {};
   if (CurrentHost().Stat(native.c_str(), &st) != 0) return false;
   rec.Attr = entry == "." || entry == ".." ? Directory
-                                           : AttributesOf(entry.c_str(), st, CurrentWriteCheck());
+                                           : AttributesOf(entry.c_str(), st, CurrentCredentials());
   rec.Time = PackHostTime(st.st_mtime);
   rec.Size = S_ISDIR(st.st_mode) ? 0 : int64_t(st.st_size);
   rec.Name = listing.Name(i);
   rec.nativeName_ = entry;
-  rec.dir_ = listing.Dir;
   return true;
-}
-
-DosPath SearchRec::HostPath() const {
-  std::vector<std::string> names = dir_.HostNames();
-  if (nativeName_ == "..") {
-    if (!names.empty()) names.pop_back();
-  } else if (nativeName_ != ".") {
-    names.push_back(nativeName_);
-  }
-  return DosPath::OfHost(dir_.HostDrive(), std::move(names), Attr & Directory);
 }
 
 void FindFirst(const DosPath& path, uint8_t attr, SearchRec& rec) {

@@ -85,8 +85,6 @@ struct SearchRec {
 
   // The entry's own name on the host, for opening it even when Name shows a "?".
   const std::string& NativeName() const { return nativeName_; }
-  // The entry as a host path.
-  DosPath HostPath() const;
 
  private:
   friend void FindFirst(const DosPath& path, uint8_t attr, SearchRec& rec);
@@ -96,7 +94,6 @@ struct SearchRec {
   std::shared_ptr<const Listing> found_;
   size_t next_ = 0;
   std::string nativeName_;
-  DosPath dir_;
 };
 
 // `path` is a directory part (optional) followed by a pattern with "*" and "?".

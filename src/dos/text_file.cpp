@@ -14,6 +14,7 @@
 
 #include "dos/atomic_file.h"
 #include "dos/backup.h"
+#include "dos/credentials.h"
 #include "dos/host.h"
 #include "dos/paths.h"
 #include "dos/quit_hold.h"
@@ -240,21 +241,6 @@ bool RealPlace(const FolderFile& file, int pathFd, const struct stat& st, Direct
          SameFile(entry, st);
 }
 
-bool PwriteAll(int fd, std::string_view bytes) {
-  Host& host = CurrentHost();
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = host.Pwrite(fd, bytes.data() + done, bytes.size() - done, off_t(done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (n == 0) errno = ENOSPC;
-      return false;
-    }
-    done += size_t(n);
-  }
-  return true;
-}
-
 // The whole file `fd`, from its start; false with errno set.
 bool ReadWhole(int fd, std::string& bytes) {
   Host& host = CurrentHost();
@@ -272,7 +258,7 @@ bool ReadWhole(int fd, std::string& bytes) {
 // Writes `bytes` as the whole of `fd`, durably.
 bool Overwrite(int fd, std::string_view bytes) {
   Host& host = CurrentHost();
-  return PwriteAll(fd, bytes) && host.Ftruncate(fd, off_t(bytes.size())) == 0 &&
+  return WriteAll(fd, bytes, 0) && host.Ftruncate(fd, off_t(bytes.size())) == 0 &&
          host.Fsync(fd) == 0;
 }
 

@@ -93,13 +93,7 @@ void FileOpenDialog::DirectoryPicked(const std::string& entry) {
     dos::ChDir(StripBrackets(entry));
   } else {
     // The very directory listed: its host name, never a lookup of the name shown.
-    std::vector<std::string> names = before.HostNames();
-    if (native == "..") {
-      if (!names.empty()) names.pop_back();
-    } else {
-      names.push_back(native);
-    }
-    dos::ChDir(dos::DosPath::OfHost(before.HostDrive(), std::move(names), true));
+    dos::ChDir(before.HostEntry(native, true));
   }
   if (dos::IOResult() != 0) {
     // A failed change changes nothing; going back is only a safeguard.
@@ -129,9 +123,7 @@ void FileOpenDialog::FilePicked(const std::string& name) {
 dos::DosPath FileOpenDialog::GetFileName() const {
   dos::DosPath here = dos::CurrentDirPath();
   if (FileName.empty()) return here;
-  std::vector<std::string> names = here.HostNames();
-  names.push_back(fileNative_);
-  return dos::DosPath::OfHost(here.HostDrive(), std::move(names));
+  return here.HostEntry(fileNative_);
 }
 
 dos::DosPath OpenFileDialog(const std::string& pattern, const std::string& title, bool variant) {

@@ -53,17 +53,6 @@ class TCollectionOf {
   virtual bool Insert(std::unique_ptr<T> item) { return AtInsert(Count(), std::move(item)); }
   bool Insert(T value) { return Insert(std::make_unique<T>(std::move(value))); }
 
-  // Replaces the item at index, disposing of the old one.
-  bool AtPut(int index, std::unique_ptr<T> item) {
-    if (index < 0 || index >= Count()) {
-      Status = coIndexError;
-      return false;
-    }
-    Settle();
-    items_[static_cast<size_t>(index)] = std::move(item);
-    return true;
-  }
-
   // Takes the item out and hands it to the caller.
   std::unique_ptr<T> AtDelete(int index) {
     if (index < 0 || index >= Count()) {

@@ -66,12 +66,6 @@ void TView::WriteLine(int x, int y, int w, int h, const TDrawBuffer& b) {
   }
 }
 
-void TView::WriteStr(int x, int y, std::string_view s, uint8_t color) {
-  TDrawBuffer b(static_cast<int>(s.size()));
-  b.MoveStr(0, s, GetColor(color));
-  WriteLine(x, y, b.Width(), 1, b);
-}
-
 void TView::WriteChar(int x, int y, char c, uint8_t color, int count) {
   if (count <= 0) return;
   TDrawBuffer b(count);
@@ -128,13 +122,6 @@ void TView::PutMessage(uint16_t what, uint16_t command, void* infoPtr) {
 void TView::ClearEvent(TEvent& event) {
   event.What = evNothing;
   event.Message.InfoPtr = this;
-}
-
-bool TView::EventAvail() {
-  TEvent e;
-  GetEvent(e);
-  if (e.What != evNothing) PutEvent(e);
-  return e.What != evNothing;
 }
 
 bool TView::MouseEvent(TEvent& event, uint16_t mask) {
@@ -352,27 +339,6 @@ void TView::PutInFrontOf(TView* target) {
   }
   if (Options & ofSelectable) Owner->ResetCurrent();
   DrawView();
-}
-
-TView* TView::NextView() const {
-  if (!Owner) return nullptr;
-  const auto& v = Owner->SubViews();
-  auto it = std::find(v.begin(), v.end(), this);
-  if (it == v.end() || it + 1 == v.end()) return nullptr;
-  return *(it + 1);
-}
-
-TView* TView::PrevView() const {
-  if (!Owner) return nullptr;
-  const auto& v = Owner->SubViews();
-  auto it = std::find(v.begin(), v.end(), this);
-  if (it == v.end() || it == v.begin()) return nullptr;
-  return *(it - 1);
-}
-
-void TView::SetCursor(int x, int y) {
-  Cursor = {x, y};
-  RedrawPending = true;
 }
 
 uint16_t TView::Execute() {

@@ -78,7 +78,6 @@ class TView {
   void DrawView();
   void WriteBuf(int x, int y, int w, int h, const TDrawBuffer& b);
   void WriteLine(int x, int y, int w, int h, const TDrawBuffer& b);
-  void WriteStr(int x, int y, std::string_view s, uint8_t color);
   void WriteChar(int x, int y, char c, uint8_t color, int count);
   virtual TPalette GetPalette() const { return {}; }
   uint8_t GetColor(uint8_t color) const;        // one palette index
@@ -94,7 +93,6 @@ class TView {
   // Reads events up to one in mask (true) or the end of the press (false): the release, or
   // no button held any more when another loop took the release.
   bool MouseEvent(TEvent& event, uint16_t mask);
-  virtual bool EventAvail();
   uint16_t EventMask = evMouseDown | evKeyDown | evCommand;
 
   // Geometry.
@@ -115,22 +113,12 @@ class TView {
 
   // State and focus.
   virtual void SetState(uint16_t state, bool enable);
-  bool GetState(uint16_t state) const { return (State & state) == state; }
   void Select();
   bool Focus();
   void Show();
   void Hide();
   void MakeFirst();
   void PutInFrontOf(TView* target);
-  TView* NextView() const;  // next in Tab order (insertion order), nullptr at the end
-  TView* PrevView() const;
-
-  // Cursor.
-  void SetCursor(int x, int y);
-  void ShowCursor() { SetState(sfCursorVis, true); }
-  void HideCursor() { SetState(sfCursorVis, false); }
-  void BlockCursor() { SetState(sfCursorIns, true); }
-  void NormalCursor() { SetState(sfCursorIns, false); }
 
   // Modal operation.
   virtual uint16_t Execute();

@@ -23,10 +23,21 @@ TEST(NameRules, DeviceNamesAreNoFileNames) {
     EXPECT_EQ(IsDeviceName(name), device) << name;
     if (IsValidName(name)) {
       EXPECT_EQ(IsValidFileName(name), !device) << name;
-      EXPECT_EQ(IsValidDefinitionName(name), !device && *name) << name;
+      EXPECT_EQ(IsValidId(name), !device && *name) << name;
     }
   }
   EXPECT_TRUE(IsValidName("CON")) << "a password may be CON";
+}
+
+// An ID, and a DLOAD name by the same rule: 1 to 8 digits and capitals, no device name.
+TEST(NameRules, AnIdIsOneToEightCharactersAndNoDevice) {
+  const std::pair<const char*, bool> cases[] = {
+      {"A", true},        {"CLIENT78", true}, {"CLIENT789", false}, {"", false},
+      {"client7", false}, {"COM1", false},    {"COM10", true},      {"A B", false}};
+  for (auto [name, valid] : cases) {
+    EXPECT_EQ(IsValidId(name), valid) << '"' << name << '"';
+    EXPECT_EQ(IsValidDloadName(name), valid) << '"' << name << '"';
+  }
 }
 
 TEST(NameRules, ControlCharactersAreBytesBelow32And127) {

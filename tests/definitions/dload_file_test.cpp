@@ -149,8 +149,9 @@ TEST_F(DloadFile, ReaderReadsWhatTheWriterWrote) {
   Mark(0);
   Mark(2);
   WriteDloadFile();
-  DloadFileContents c;
-  ASSERT_EQ(ReadDloadFile("D:\\DLOADS\\TOOLS.DLD", c), "");
+  const ReadResult<DloadFileContents> read = ReadDloadFile("D:\\DLOADS\\TOOLS.DLD");
+  ASSERT_TRUE(read) << read.Why();
+  const DloadFileContents& c = *read;
   EXPECT_EQ(c.Definition.DirectorySpec, "c:\\tools\\*.*");
   EXPECT_EQ(c.Definition.SourceDirectory, "c:\\tools");
   EXPECT_EQ(c.Definition.DestinationDirectory, "c:\\apps\\tools");
@@ -263,13 +264,14 @@ TEST_F(DloadFile, ReaderTakesHandEditsAndNamesWhatIsWrong) {
     std::string bytes;
     for (const auto& l : c.lines) bytes += l + c.ending;
     MakeFile("DLOADS/IN.DLD", bytes);
-    DloadFileContents contents;
-    EXPECT_EQ(ReadDloadFile("D:\\DLOADS\\IN.DLD", contents), c.error) << c.what;
-    if (c.error.empty() && c.lines.size() > 7) {
-      EXPECT_EQ(contents.Files[0].Name, "PROG.EXE") << c.what;
-      EXPECT_TRUE(contents.Files[0].Key) << c.what;
-      EXPECT_FALSE(contents.Files[1].Key) << c.what;
-      EXPECT_EQ(contents.Files[1].Details, "3072 03-07-93 9:05") << c.what;
+    const ReadResult<DloadFileContents> read = ReadDloadFile("D:\\DLOADS\\IN.DLD");
+    EXPECT_EQ(read.Why(), c.error) << c.what;
+    EXPECT_EQ(bool(read), c.error.empty()) << c.what;
+    if (read && c.lines.size() > 7) {
+      EXPECT_EQ(read->Files[0].Name, "PROG.EXE") << c.what;
+      EXPECT_TRUE(read->Files[0].Key) << c.what;
+      EXPECT_FALSE(read->Files[1].Key) << c.what;
+      EXPECT_EQ(read->Files[1].Details, "3072 03-07-93 9:05") << c.what;
     }
   }
 }

@@ -1,14 +1,37 @@
 """Runs the real zemadm binary in tmux: keys in, screen, files and exit status out."""
+import fcntl
 import os
 import shutil
+import struct
 import subprocess
 import tempfile
+import termios
 import time
 import unittest
 
 BINARY = os.environ.get("ZEMADM_BINARY", "")
 HELP_FILE = os.environ.get("ZEMADM_HELP", "")
 VERSION = os.environ.get("ZEM_VERSION", "")
+
+# How long a wait may last before the test fails: long, since a loaded machine (two cores,
+# sanitizer builds beside) may take seconds for what usually takes milliseconds.
+TIMEOUT = 15.0
+# How long the screen must stay the same, with the program asleep and its input read, before
+# a key counts as answered: longer than the 20 ms in which a lone Esc is decided.
+QUIET = 0.05
+POLL = 0.02
+
+
+def wait_until(condition, timeout=TIMEOUT, what="the condition"):
+    """Polls `condition` until it gives a true value, which it returns."""
+    end = time.monotonic() + timeout
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.monotonic() >= end:
+            raise AssertionError("%s did not come within %g s" % (what, timeout))
+        time.sleep(POLL)
 
 
 def tmux(*args, check=True):
@@ -51,25 +74,106 @@ class Console:
         self.status_file = os.path.join(self.dir, ".exit")
         self.stderr_file = os.path.join(self.dir, ".stderr")
 
-    def wait_for_file(self, relative, timeout=5.0):
+    def wait_for_file(self, relative, timeout=TIMEOUT):
         path = os.path.join(self.dir, relative)
-        end = time.time() + timeout
-        while time.time() < end:
-            if os.path.exists(path):
-                return
-            time.sleep(0.05)
-        raise AssertionError("%s was not written" % path)
+        wait_until(lambda: os.path.exists(path), timeout, "%s written" % path)
+        return self
 
-    def keys(self, *keys, delay=0.08):
+    def wait_for_bytes(self, relative, changed_from=None, timeout=TIMEOUT):
+        """The bytes of a file once it holds something other than `changed_from`."""
+        path = os.path.join(self.dir, relative)
+
+        def written():
+            try:
+                data = self.file(relative)
+            except OSError:
+                return None
+            return data if data and data != changed_from else None
+        return wait_until(written, timeout, "%s written" % path)
+
+    def keys(self, *keys, delay=None):
+        """Sends each key once the console has answered the one before (see settle); `delay`,
+        when given, is a least wait after each."""
         for k in keys:
             tmux("send-keys", "-t", self.session, k)
-            time.sleep(delay)
+            self.settle()
+            if delay:
+                time.sleep(delay)
         return self
 
     def type(self, text):
         tmux("send-keys", "-t", self.session, "-l", text)
-        time.sleep(0.1)
+        return self.settle()
+
+    def settle(self, timeout=TIMEOUT):
+        """Waits until the terminal's foreground programs have read their input and sleep, and
+        the screen (characters, colours, cursor) has stayed the same for QUIET seconds. Gives
+        up quietly after `timeout`: a screen that keeps changing is the caller's to judge."""
+        end = time.monotonic() + timeout
+        last, since = None, 0.0
+        while time.monotonic() < end:
+            if self.busy():
+                last = None
+                time.sleep(POLL)
+                continue
+            now = self.state()
+            if now == last and time.monotonic() - since >= QUIET:
+                return self
+            if now != last:
+                last, since = now, time.monotonic()
+            time.sleep(max(0.0, since + QUIET - time.monotonic()))
         return self
+
+    def state(self):
+        """What the screen shows, colours and cursor included."""
+        return tmux("capture-pane", "-e", "-p", "-t", self.session, ";",
+                    "display", "-p", "-t", self.session,
+                    "#{cursor_x},#{cursor_y},#{cursor_flag}").stdout
+
+    def terminal(self, request, answer):
+        """Asks the pane's terminal an ioctl; (answer, device) or None when the pane is gone."""
+        if not getattr(self, "tty", None):
+            self.tty = tmux("display", "-p", "-t", self.session, "#{pane_tty}").stdout.strip()
+        try:
+            fd = os.open(self.tty, os.O_RDONLY | os.O_NOCTTY | os.O_NONBLOCK)
+        except OSError:
+            return None
+        try:
+            return fcntl.ioctl(fd, request, answer), os.fstat(fd).st_rdev
+        finally:
+            os.close(fd)
+
+    def size(self):
+        """The terminal's size as its programs are told it: (columns, rows)."""
+        asked = self.terminal(termios.TIOCGWINSZ, bytes(8))
+        if not asked:
+            return None
+        rows, columns = struct.unpack("HHHH", asked[0])[:2]
+        return columns, rows
+
+    def busy(self):
+        """True while input waits unread on the terminal or a program in its foreground group
+        is running or in a disk wait."""
+        asked = self.terminal(termios.FIONREAD, bytes(4))
+        if not asked:
+            return False
+        unread, rdev = asked
+        if int.from_bytes(unread, "little"):
+            return True
+        major, minor = os.major(rdev), os.minor(rdev)
+        tty_nr = (minor & 0xFF) | (major << 8) | ((minor & ~0xFF) << 12)
+        for pid in os.listdir("/proc"):
+            if not pid.isdigit():
+                continue
+            try:
+                with open("/proc/%s/stat" % pid) as f:
+                    fields = f.read().rsplit(")", 1)[1].split()
+            except OSError:
+                continue
+            # state, ppid, pgrp, session, tty_nr, tpgid
+            if int(fields[4]) == tty_nr and fields[2] == fields[5] and fields[0] in ("R", "D"):
+                return True
+        return False
 
     def screen(self):
         return tmux("capture-pane", "-p", "-t", self.session).stdout
@@ -77,31 +181,32 @@ class Console:
     def rows(self):
         return self.screen().split("\n")
 
-    def wait_for(self, text, timeout=5.0):
-        end = time.time() + timeout
-        while time.time() < end:
+    def wait_for(self, text, timeout=TIMEOUT):
+        end = time.monotonic() + timeout
+        while time.monotonic() < end:
             if text in self.screen():
                 return self
-            time.sleep(0.05)
+            time.sleep(POLL)
         raise AssertionError("%r did not appear on screen:\n%s" % (text, self.screen()))
 
-    def wait_gone(self, text, timeout=5.0):
-        end = time.time() + timeout
-        while time.time() < end:
+    def wait_gone(self, text, timeout=TIMEOUT):
+        end = time.monotonic() + timeout
+        while time.monotonic() < end:
             if text not in self.screen():
                 return self
-            time.sleep(0.05)
+            time.sleep(POLL)
         raise AssertionError("%r stayed on screen:\n%s" % (text, self.screen()))
 
-    def exit_status(self, timeout=5.0):
-        end = time.time() + timeout
-        while time.time() < end:
+    def exit_status(self, timeout=TIMEOUT):
+        """The program's exit status, or None when it has not ended within `timeout`."""
+        end = time.monotonic() + timeout
+        while time.monotonic() < end:
             if os.path.exists(self.status_file):
                 with open(self.status_file) as f:
                     text = f.read().strip()
                 if text:
                     return int(text)
-            time.sleep(0.05)
+            time.sleep(POLL)
         return None
 
     def stderr(self):
@@ -142,9 +247,7 @@ class ConsoleTest(unittest.TestCase):
         if typed:
             c.type(typed)
         c.keys(key)
-        if same_next:
-            time.sleep(0.3)
-        else:
+        if not same_next:
             c.wait_gone(shown)
 
 

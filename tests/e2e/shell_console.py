@@ -7,7 +7,7 @@ import shlex
 import signal
 import time
 
-from harness import Console, ConsoleTest, tmux
+from harness import TIMEOUT, Console, ConsoleTest, tmux, wait_until
 
 # tmux format flags of a terminal that a full-screen program has given back.
 RESTORED_FLAGS = {"alternate_on": "0", "cursor_flag": "1", "keypad_cursor_flag": "0",
@@ -40,7 +40,7 @@ class ShellConsole(Console):
         if dismiss_start:
             self.wait_for("Start Message").keys("Enter").wait_gone("Start Message")
 
-    def program_pid(self, timeout=5.0):
+    def program_pid(self, timeout=TIMEOUT):
         """The console's process: the child of the pane's shell (env has exec'd it)."""
         shell = tmux("display", "-p", "-t", self.session, "#{pane_pid}").stdout.strip()
         end = time.time() + timeout
@@ -59,8 +59,9 @@ class ShellConsole(Console):
 
     def resize(self, width, height):
         tmux("resize-window", "-t", self.session, "-x", str(width), "-y", str(height))
-        time.sleep(0.3)
-        return self
+        # tmux tells the program a moment later than it answers.
+        wait_until(lambda: self.size() == (width, height), what="the size %dx%d" % (width, height))
+        return self.settle()
 
     def flags(self):
         names = sorted(RESTORED_FLAGS)
@@ -68,7 +69,7 @@ class ShellConsole(Console):
                     " ".join("#{%s}" % n for n in names)).stdout.split()
         return dict(zip(names, text))
 
-    def modes_before_and_after(self, timeout=5.0):
+    def modes_before_and_after(self, timeout=TIMEOUT):
         """stty -a before the program and after it ended, less the size line."""
         after = os.path.join(self.dir, ".stty1")
         end = time.time() + timeout

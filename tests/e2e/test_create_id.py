@@ -1,6 +1,5 @@
 """Creating a client ID from the menu writes its ID file."""
 import os
-import time
 
 from harness import ConsoleTest, main
 
@@ -68,10 +67,7 @@ class CreateId(ConsoleTest):
         self.answer(c, "DLOAD name(s) ?")
         self.answer(c, "SHELLed Command ?")
         self.answer(c, "SAVE ?")  # no second question: the file is as it was at the answer
-        end = time.time() + 5
-        while b"PW=NEW" not in c.file("USERIDS/CLIENT7.ID") and time.time() < end:
-            time.sleep(0.05)
-        data = c.file("USERIDS/CLIENT7.ID")
+        data = c.wait_for_bytes("USERIDS/CLIENT7.ID", b"PW=OLD\r\n")
         self.assertIn(b"\r\nPW=NEW\r\n", data)
         self.assertIn(b"\r\nCMD=ABCD\r\n", data)
         self.assertFalse([b for b in data.replace(b"\r\n", b"") if b < 32 or b == 127], data)

@@ -1,7 +1,6 @@
 """Edit existing DLOAD and Check definitions, from the Edit menu of the real program: a DLOAD
 read back, changed and written as Create DLOAD writes it; a report of what is wrong."""
 import os
-import time
 
 from harness import ConsoleTest, main
 
@@ -79,12 +78,10 @@ class EditDloadAndCheck(ConsoleTest):
         rows = c.rows()
         self.assertEqual((rows[1][0], rows[23][0], rows[1][79]), ("╔", "╚", "╗"), c.screen())
         c.keys("F5")
-        time.sleep(0.3)
         rows = c.rows()
         self.assertEqual((rows[5][14], rows[18][14], rows[5][65]), ("╔", "╚", "╗"), c.screen())
         self.assertEqual(rows[24], status_line, "the status line stays as declared")
         c.keys("F5")
-        time.sleep(0.3)
         self.assertEqual(c.rows()[1][0], "╔")
         c.keys("F1").wait_for("Reads every ID file")
         c.keys("Escape").wait_gone("Reads every ID file")

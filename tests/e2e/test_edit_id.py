@@ -1,8 +1,7 @@
 """Editing a hand-written client ID file from the menu writes it back, byte for byte."""
 import os
-import time
 
-from harness import ConsoleTest, main
+from harness import ConsoleTest, main, wait_until
 
 HAND_WRITTEN = (b"* client seven, edited by hand\n"
                 b"log=zempral.log\n"
@@ -18,15 +17,6 @@ def put_id_file(directory):
 
 
 class EditId(ConsoleTest):
-    def wait_for_bytes(self, c, relative, changed_from, timeout=5.0):
-        end = time.time() + timeout
-        while time.time() < end:
-            data = c.file(relative)
-            if data != changed_from:
-                return data
-            time.sleep(0.05)
-        raise AssertionError("%s was not written" % relative)
-
     def test_edit_passwords_log_and_dloads(self):
         c = self.start(setup=put_id_file)
         c.keys("M-e").wait_for("Edit existing ID").keys("Enter")
@@ -56,7 +46,7 @@ class EditId(ConsoleTest):
         self.answer(c, "Change DLOADs", key="Escape")
         self.answer(c, "after any DLOAD attempt", key="Escape")
         self.answer(c, "SAVE ?")
-        data = self.wait_for_bytes(c, "USERIDS/client7.id", HAND_WRITTEN)
+        data = c.wait_for_bytes("USERIDS/client7.id", HAND_WRITTEN)
         self.assertEqual(data, b"".join(l + b"\r\n" for l in [
             b"******* ZEMPRAL IDentification file for CLIENT7 ******",
             b"*** log file name ***",
@@ -116,10 +106,8 @@ class EditId(ConsoleTest):
         self.answer(c, "Change DLOADs", key="Escape")
         self.answer(c, "after any DLOAD attempt", key="Escape")
         self.answer(c, "SAVE ?")
-        end = time.time() + 5
-        while os.stat(os.path.join(c.dir, "USERIDS", "CLIENT7.ID")).st_mtime < 2 and \
-                time.time() < end:
-            time.sleep(0.05)
+        wait_until(lambda: os.stat(os.path.join(c.dir, "USERIDS", "CLIENT7.ID")).st_mtime >= 2,
+                   what="the save")
         self.assertEqual(c.file("USERIDS/CLIENT7.ID"), original)
         c.keys("M-x")
         self.assertEqual(c.exit_status(), 0)

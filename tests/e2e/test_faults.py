@@ -189,6 +189,19 @@ class Signals(ShellConsoleTest):
                 self.assertEqual(c.listing(), before)
 
 
+class UnforeseenFailure(ShellConsoleTest):
+    @unittest.skipUnless(os.environ.get("ZEM_THROW_ON_OPEN_LIBRARY"), "no fault library given")
+    def test_a_failure_inside_the_event_loop_restores_the_terminal_and_says_so(self):
+        c = self.start(setup=with_old_id,
+                       env={"LD_PRELOAD": os.environ["ZEM_THROW_ON_OPEN_LIBRARY"],
+                            "ZEM_THROW_ON_OPEN": "zemadm.hlp"})
+        before = c.listing()
+        c.keys("M-c").wait_for("Create DLOAD").keys("F1")  # help opens its file
+        self.assertRestored(c, 70)
+        self.assertEqual(c.stderr(), "zemadm: cannot open zemadm.hlp: a test fault\n")
+        self.assertEqual(c.listing(), before)
+
+
 class Resizing(ShellConsoleTest):
     def assertFrame(self, c, width, height):
         rows = c.screen().rstrip("\n").split("\n")

@@ -1,6 +1,5 @@
 """F1 opens the help window over the console; Esc closes it."""
 import os
-import time
 
 from harness import ConsoleTest, main
 
@@ -61,7 +60,7 @@ class NoHelpFile(ConsoleTest):
         c = self.start(with_help=False)
         c.keys("M-c").wait_for("Create DLOAD").keys("F1").wait_for("Cannot open Help File!")
         c.keys("Enter").wait_gone("Cannot open Help File!")
-        time.sleep(0.3)  # a second box would be up by now
+        c.settle()  # a second box would be up by now
         self.assertNotIn("Cannot open Help File!", c.screen())
         self.assertIn("│ Create ID    │", c.rows()[2])
         c.keys("Escape").wait_gone("Create DLOAD").keys("M-x")

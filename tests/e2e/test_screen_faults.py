@@ -1,7 +1,6 @@
 """What the administrator sees must tell things apart and do what it shows: hot letters, input
 lines, focus and disabled items without colours; a button pressed before F1; wide pick lists."""
 import os
-import time
 
 from harness import main, tmux
 from shell_console import ShellConsoleTest
@@ -45,7 +44,6 @@ class WithoutColours(ShellConsoleTest):
         c.keys("Enter").wait_for("User ID ?")
         self.check(c, self.PROMPT)
         c.keys("Tab", "Tab")
-        time.sleep(0.2)
         self.check(c, self.FOCUSED_BUTTON)
         c.keys("Escape").wait_for("ID creation canceled").keys("Enter")
         c.wait_gone("ID creation canceled")
@@ -66,7 +64,7 @@ class ButtonHeldThroughHelp(ShellConsoleTest):
     def click(self, c, x, y, down=True):
         tmux("send-keys", "-t", c.session, "-l",
              "\x1b[<0;%d;%d%s" % (x + 1, y + 1, "M" if down else "m"))
-        time.sleep(0.2)
+        c.settle()
 
     def test_a_later_click_on_yes_saves(self):
         c = self.start()

@@ -14,7 +14,7 @@ import termios
 import time
 import unittest
 
-from harness import BINARY, HELP_FILE, main, tmux
+from harness import BINARY, HELP_FILE, main, tmux, wait_until
 from shell_console import RESTORED_FLAGS, ShellConsoleTest
 
 WRITE_SYSCALL = {"x86_64": 1, "aarch64": 64, "riscv64": 64, "i686": 4}.get(platform.machine())
@@ -144,7 +144,7 @@ class JobControl(ShellConsoleTest):
     def start_in_shell(self):
         c = self.start(ready="", dismiss_start=False, before="exec env -i HOME=/tmp "
                        "TERM=xterm-256color LANG=C.UTF-8 PS1='$ ' bash --norc --noprofile -i;")
-        time.sleep(0.5)
+        c.wait_for("$")
         # One job: the console and what follows it stop and go on together.
         c.type("stty -a > .stty0; (./zemadm 2>.stderr; echo exit=$?; stty -a > .stty1)")
         c.keys("Enter")
@@ -167,7 +167,7 @@ class JobControl(ShellConsoleTest):
         c.wait_for("Stopped")
         self.assertEqual(c.flags(), RESTORED_FLAGS)
         c.type("stty -a > .sttyz").keys("Enter")
-        time.sleep(0.3)
+        c.wait_for_bytes(".sttyz")
         with open(os.path.join(c.dir, ".stty0")) as a, open(os.path.join(c.dir, ".sttyz")) as b:
             self.assertEqual(a.read(), b.read(), "the shell got the terminal's modes back")
 
@@ -180,7 +180,6 @@ class JobControl(ShellConsoleTest):
         self.assertEqual(c.rows()[24].split()[:2], ["Alt-X", "Exit"])
         # Raw again: letters do not echo, Alt+letter opens a menu.
         c.type("xyz")
-        time.sleep(0.3)
         self.assertNotIn("xyz", c.screen())
         c.keys("M-c").wait_for("Create DLOAD").keys("Escape").wait_gone("Create DLOAD")
 
@@ -202,10 +201,7 @@ class JobControl(ShellConsoleTest):
         c.keys("C-z").wait_for("Stopped")
         pid = self.console_pid(c)
         c.type("kill %1").keys("Enter")
-        end = time.time() + 5
-        while self.running(pid) and time.time() < end:
-            time.sleep(0.05)
-        self.assertFalse(self.running(pid), "the console ended")
+        wait_until(lambda: not self.running(pid), what="the console's end")
         self.assertEqual(c.flags(), RESTORED_FLAGS)
         self.assertNotIn("Quit", c.screen(), "the console's screen did not come back")
 

@@ -65,13 +65,15 @@ void Write(const DloadFileContents& c) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::string& home = fuzz::Home("DLOADS");
   fuzz::Spill(home + "/IN.DLD", data, size);
-  DloadFileContents first;
-  if (!ReadDloadFile(HomePath("IN.DLD"), first).empty()) return 0;
+  ReadResult<DloadFileContents> read = ReadDloadFile(HomePath("IN.DLD"));
+  if (!read) return 0;
+  DloadFileContents& first = *read;
   if (first.Files.size() > MaxCatalogueEntries) first.Files.resize(MaxCatalogueEntries);
   Write(first);
   const std::string written = Slurp(home + "/DLOADS/FUZZ.DLD");
-  DloadFileContents second;
-  Check(ReadDloadFile(HomePath("DLOADS\\FUZZ.DLD"), second).empty(), "the writer's file reads");
+  ReadResult<DloadFileContents> back = ReadDloadFile(HomePath("DLOADS\\FUZZ.DLD"));
+  Check(bool(back), "the writer's file reads");
+  const DloadFileContents& second = *back;
   Check(Same(first, second), "a round trip changed the DLOAD");
   int64_t sum = 0;
   for (const ListedFile& f : second.Files) sum += f.Size;

@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -16,6 +17,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <regex>
 #include <string>
@@ -419,6 +421,34 @@ void ExpectGivenBack(PtyChild& child, const std::string& out) {
   EXPECT_TRUE(modes.c_lflag & ECHO) << "echo back";
 }
 
+// What /proc says of a process: the system call it waits in, and whether `sig` is sent but not
+// yet taken. Tests wait for these rather than sleep a guess, which a loaded machine outlasts.
+long SystemCallOf(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
+  long number = -1;
+  in >> number;
+  return number;
+}
+
+bool SignalPending(pid_t pid, int sig) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(in, line);) {
+    if ((line.rfind("SigPnd:", 0) == 0 || line.rfind("ShdPnd:", 0) == 0) &&
+        (std::stoull(line.substr(7), nullptr, 16) >> (sig - 1) & 1))
+      return true;
+  }
+  return false;
+}
+
+template <typename Condition>
+bool WaitUntil(Condition condition) {
+  for (int i = 0; i < 1000; ++i) {
+    if (condition()) return true;
+    usleep(10 * 1000);
+  }
+  return false;
+}
+
 // A quit signal that comes while the program waits in a call that is retried after EINTR (a
 // read of a slow file): a second one ends it at once, one alone after a short grace; a save
 // writing in place holds both until its write is done.
@@ -471,11 +501,12 @@ TEST(TerminalDriver, QuitSignalsEndAProgramWaitingInARetriedCall) {
     });
     ASSERT_EQ(child.Hear(), "ready");
     ASSERT_EQ(child.Hear(), "blocked");
-    usleep(100 * 1000);  // inside read()
+    ASSERT_TRUE(WaitUntil([&] { return SystemCallOf(child.Pid) == SYS_read; }));
     const auto sent = std::chrono::steady_clock::now();
     for (int i = 0; i < c.Signals; ++i) {
       kill(child.Pid, SIGTERM);
-      usleep(50 * 1000);
+      // Taken before the next is sent: two pending at once would be one.
+      ASSERT_TRUE(WaitUntil([&] { return !SignalPending(child.Pid, SIGTERM); }));
     }
     if (c.Held) {
       usleep(500 * 1000);

@@ -2,9 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -175,31 +172,6 @@ TEST(HelpCompilerTest, LongReferenceTextIsAnError) {
   EXPECT_FALSE(r.ok);
   EXPECT_EQ(Diags(r), "h.txt:2: cross-reference text longer than 255 characters\n");
   EXPECT_TRUE(CompileHelpSource(".topic A\n{" + std::string(255, 'x') + ":A}\n").ok);
-}
-
-}  // namespace
-
-namespace {
-
-// The program's own help text: compiles cleanly, covers every menu context, fits the window.
-TEST(HelpCompilerTest, ProgramHelpCoversEveryContextAndFitsTheWindow) {
-  const char* dir = std::getenv("ZEM_SOURCE_DIR");
-  if (!dir) GTEST_SKIP() << "ZEM_SOURCE_DIR not set";
-  std::ifstream in(std::string(dir) + "/help/zemadm.txt", std::ios::binary);
-  ASSERT_TRUE(in) << "help/zemadm.txt missing";
-  const std::string src((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const auto r = CompileHelpSource(src);
-  ASSERT_TRUE(r.ok) << Diags(r);
-  EXPECT_EQ(Diags(r), "");  // no unresolved references
-  THelpFile f = ReadBack(r);
-  for (uint16_t ctx = 0; ctx <= 10; ++ctx) {
-    SCOPED_TRACE(ctx);
-    auto t = f.GetTopic(ctx);
-    ASSERT_FALSE(t->Paragraphs().empty());
-    EXPECT_NE(t->Paragraphs()[0].text, "\r No help available in this context.");
-    EXPECT_GT(t->GetNumCrossRefs(), 0);
-    for (int i = 0; i < t->NumLines(46); ++i) EXPECT_LE(t->GetLine(i, 46).size(), 46u) << i;
-  }
 }
 
 }  // namespace
