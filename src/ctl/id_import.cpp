@@ -163,9 +163,8 @@ int Import::Write(WriteReport& report) {
         } else {
           // A file a rename cannot stand for (a link inside USERIDS, several hard links, a
           // group this saver is not in): saved alone, by the single save's rules.
-          ClientIdDefinition record;
-          ReadImportLine(p.line, record);  // read and checked before
-          WriteIdRecord(record, target, &p.seen);
+          // Read and checked before.
+          WriteIdRecord(*ReadImportLine(p.line), target, &p.seen);
         }
       } catch (const dos::ChangedWhileSaving&) {
         return Stop(report, done, EX_TEMPFAIL, NativeOf(target) + " changed while the import ran");
@@ -200,8 +199,7 @@ int Import::Run(std::string_view text) {
     const dos::FolderFile target{folder_, p.native};
     std::string diff;
     if (w_.Diffs && p.action != WriteAction::Unchanged) {
-      ClientIdDefinition record;
-      ReadImportLine(p.line, record);
+      const ClientIdDefinition record = *ReadImportLine(p.line);
       const IdRead old = p.seen.Exists ? ReadId(record.Id, target, true) : IdRead{};
       diff = IdDiff(old.bytes, p.seen.Exists, record, NativeOf(target), w_.ShowPasswords);
     }

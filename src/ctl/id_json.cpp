@@ -253,17 +253,19 @@ ordered_json IdToJson(const ClientIdDefinition& record) {
   return o;
 }
 
-std::string ReadImportLine(std::string_view line, ClientIdDefinition& record) {
+ReadResult<ClientIdDefinition> ReadImportLine(std::string_view line) {
+  using Result = ReadResult<ClientIdDefinition>;
   if (line.size() > MaxImportLineLength)
-    return "longer than " + std::to_string(MaxImportLineLength) + " bytes";
-  record = ClientIdDefinition{};
+    return Result::Failure("longer than " + std::to_string(MaxImportLineLength) + " bytes");
+  ClientIdDefinition record;
   RecordReader reader(record);
-  if (!ordered_json::sax_parse(line, &reader)) return reader.fault();
-  if (!reader.sawId()) return "no \"id\"";
+  if (!ordered_json::sax_parse(line, &reader)) return Result::Failure(reader.fault());
+  if (!reader.sawId()) return Result::Failure("no \"id\"");
   if (!reader.sawPasswords() || record.Passwords[1].empty())
-    return "passwords: an ID needs at least one password";
-  if (auto bad = FirstUnreadableValue(record)) return ImportFieldName(*bad) + ": " + bad->Reason;
-  return "";
+    return Result::Failure("passwords: an ID needs at least one password");
+  if (auto bad = FirstUnreadableValue(record))
+    return Result::Failure(ImportFieldName(*bad) + ": " + bad->Reason);
+  return record;
 }
 
 std::string ImportFieldName(const UnreadableValue& value) {
@@ -285,8 +287,9 @@ std::string ForEachImportRecord(std::string_view text,
     pos = end + 1;
     if (r.Text.find_first_not_of(" \t\r") == std::string_view::npos) continue;
     const std::string at = "line " + std::to_string(lineNo) + ": ";
-    std::string fault = ReadImportLine(r.Text, r.Record);
-    if (!fault.empty()) return at + fault;
+    ReadResult<ClientIdDefinition> read = ReadImportLine(r.Text);
+    if (!read) return at + read.Why();
+    r.Record = std::move(*read);
     auto [it, fresh] = seen.emplace(r.Record.Id, lineNo);
     if (!fresh)
       return at + "ID " + dos::Cp437ToUtf8(r.Record.Id) + " is on line " +
@@ -296,10 +299,10 @@ std::string ForEachImportRecord(std::string_view text,
   return "";
 }
 
-std::string ReadImportRecords(std::string_view text, std::vector<ImportRecord>& out) {
-  out.clear();
+ReadResult<std::vector<ImportRecord>> ReadImportRecords(std::string_view text) {
+  std::vector<ImportRecord> out;
   std::string fault =
       ForEachImportRecord(text, [&out](ImportRecord& r) { out.push_back(std::move(r)); });
-  if (!fault.empty()) out.clear();
-  return fault;
+  if (!fault.empty()) return ReadResult<std::vector<ImportRecord>>::Failure(std::move(fault));
+  return out;
 }

@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "definitions/id_file.h"
+#include "definitions/read_result.h"
 
 // The object of a record; the inventory comes from RunInventory and Os2Client.
 nlohmann::ordered_json IdToJson(const ClientIdDefinition& record);
@@ -37,15 +38,15 @@ constexpr size_t MaxImportLineLength = 1 << 20;
 // upper-cased as the ID file reader does, then must be what an ID file can hold and give back:
 // an ID by the name rule, 1 to 25 passwords, at most 25 entries a list, none empty, none that
 // the file would read back otherwise (a line end, NULL, an inventory line, a line over 255
-// characters). Gives "" and every record, or the first fault as "line N: ...", and no record.
+// characters). Gives every record, or the first fault as "line N: ...".
 // The same ID twice is a fault too, and so is a key given twice in one object.
-std::string ReadImportRecords(std::string_view text, std::vector<ImportRecord>& out);
+ReadResult<std::vector<ImportRecord>> ReadImportRecords(std::string_view text);
 // The same, giving each record to `take` as it is read rather than keeping them: what was taken
 // before a fault is the caller's to drop.
 std::string ForEachImportRecord(std::string_view text,
                                 const std::function<void(ImportRecord&)>& take);
-// One line's record by the same rules; "" or the fault, without its line number.
-std::string ReadImportLine(std::string_view line, ClientIdDefinition& record);
+// One line's record by the same rules; or the fault, without its line number.
+ReadResult<ClientIdDefinition> ReadImportLine(std::string_view line);
 
 // Where a value of a record stands in its JSON object: "log", "dloads[2]".
 std::string ImportFieldName(const UnreadableValue& value);

@@ -3,17 +3,22 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
 
+// The fault of a text, "" when it reads.
+std::string FaultOf(std::string_view text) {
+  return ReadImportRecords(text).Why();
+}
+
 TEST(ImportRecords, AKeyGivenTwiceIsRefusedNotTakenLast) {
-  std::vector<ImportRecord> records;
-  EXPECT_EQ(ReadImportRecords(R"({"id": "A", "passwords": ["P"], "id": "B"})", records),
+  EXPECT_EQ(FaultOf(R"({"id": "A", "passwords": ["P"], "id": "B"})"),
             "line 1: the key \"id\" is given twice");
-  EXPECT_EQ(ReadImportRecords(R"({"id": "A", "passwords": ["P"], "passwords": ["Q"]})", records),
+  EXPECT_EQ(FaultOf(R"({"id": "A", "passwords": ["P"], "passwords": ["Q"]})"),
             "line 1: the key \"passwords\" is given twice");
-  EXPECT_TRUE(records.empty());
+  EXPECT_FALSE(ReadImportRecords(R"({"id": "A", "passwords": ["P"], "id": "B"})"));
 }
 
 TEST(ImportRecords, FaultsOfShapeNameWhere) {
@@ -33,8 +38,7 @@ TEST(ImportRecords, FaultsOfShapeNameWhere) {
        "invalid literal; last read: '\"P\"]} x'; expected end of input"},
   };
   for (const auto& c : cases) {
-    std::vector<ImportRecord> records;
-    EXPECT_EQ(ReadImportRecords(c.line, records), c.fault) << c.line;
+    EXPECT_EQ(FaultOf(c.line), c.fault) << c.line;
   }
 }
 
@@ -51,11 +55,11 @@ TEST(ImportRecords, AnExportLineIsTheObjectDumpedAndReadsBack) {
   std::string line;
   AppendIdJsonLine(line, d);
   EXPECT_EQ(line, IdToJson(d).dump() + "\n");
-  std::vector<ImportRecord> back;
-  ASSERT_EQ(ReadImportRecords(line, back), "");
-  ASSERT_EQ(back.size(), 1u);
-  EXPECT_EQ(back[0].Record.PreCommands[1], d.PreCommands[1]);
-  EXPECT_EQ(back[0].Record.DloadNames[1], "T");
+  const ReadResult<std::vector<ImportRecord>> back = ReadImportRecords(line);
+  ASSERT_TRUE(back) << back.Why();
+  ASSERT_EQ(back->size(), 1u);
+  EXPECT_EQ((*back)[0].Record.PreCommands[1], d.PreCommands[1]);
+  EXPECT_EQ((*back)[0].Record.DloadNames[1], "T");
 }
 
 }  // namespace

@@ -25,14 +25,12 @@ void Check(bool ok, const char* what) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  std::vector<ImportRecord> records;
-  const std::string fault = ReadImportRecords(text, records);
-  if (!fault.empty()) {
-    Check(records.empty(), "records kept beside a fault");
-    Check(fault.rfind("line ", 0) == 0, "a fault without its line");
+  const ReadResult<std::vector<ImportRecord>> records = ReadImportRecords(text);
+  if (!records) {
+    Check(records.Why().rfind("line ", 0) == 0, "a fault without its line");
     return 0;
   }
-  for (const ImportRecord& r : records) {
+  for (const ImportRecord& r : *records) {
     Check(IsValidId(r.Record.Id), "an ID against the name rule");
     Check(!r.Record.Passwords[1].empty(), "an ID without a password");
     Check(!FirstUnreadableValue(r.Record), "a value its file would not give back");
@@ -43,9 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Create ID's rules judge any record taken, new or beside itself, without fault.
     Check(!FirstNewValueAgainstRules(r.Record, &r.Record), "a value judged new beside itself");
     (void)FirstNewValueAgainstRules(r.Record, nullptr);
-    std::vector<ImportRecord> again;
-    Check(ReadImportRecords(line, again).empty() && again.size() == 1, "its object refused");
-    Check(IdToJson(again[0].Record).dump() == line, "its object read back otherwise");
+    const ReadResult<std::vector<ImportRecord>> again = ReadImportRecords(line);
+    Check(again && again->size() == 1, "its object refused");
+    Check(IdToJson((*again)[0].Record).dump() == line, "its object read back otherwise");
   }
   return 0;
 }
