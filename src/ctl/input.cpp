@@ -15,11 +15,13 @@
 #include "ctl/option_rules.h"
 #include "ctl/output.h"
 #include "definitions/name_rules.h"
+#include "dos/host.h"
 #include "dos/quit_hold.h"
 
 std::string ReadInput(const char* option, const std::string& from, size_t limit, size_t maxLine) {
+  dos::Host& host = dos::CurrentHost();
   const bool stdinput = from == "-";
-  int fd = stdinput ? STDIN_FILENO : open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = stdinput ? STDIN_FILENO : host.Open(from.c_str(), O_RDONLY | O_CLOEXEC, 0);
   auto fail = [&](int err) {
     const int exit = err == ENOENT                   ? EX_NOINPUT
                      : err == EACCES || err == EPERM ? EX_NOPERM
@@ -32,11 +34,11 @@ std::string ReadInput(const char* option, const std::string& from, size_t limit,
   size_t lines = 0, lineStart = 0;
   char buf[1 << 16];
   for (;;) {
-    ssize_t n = read(fd, buf, sizeof buf);
+    ssize_t n = host.Read(fd, buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       int err = errno;
-      if (!stdinput) close(fd);
+      if (!stdinput) host.Close(fd);
       fail(err);
     }
     if (n == 0) break;
@@ -48,18 +50,18 @@ std::string ReadInput(const char* option, const std::string& from, size_t limit,
     }
     data.append(buf, size_t(n));
     if (maxLine && data.size() - lineStart > maxLine) {
-      if (!stdinput) close(fd);
+      if (!stdinput) host.Close(fd);
       Refuse(EX_DATAERR, (stdinput ? std::string("standard input") : from) + ": line " +
                              std::to_string(lines + 1) + ": longer than " +
                              std::to_string(maxLine) + " bytes; nothing written");
     }
     if (data.size() > limit) {
-      if (!stdinput) close(fd);
+      if (!stdinput) host.Close(fd);
       Refuse(EX_DATAERR, std::string(option) + " " + (stdinput ? "standard input" : from) +
                              ": more than " + std::to_string(limit) + " bytes");
     }
   }
-  if (!stdinput) close(fd);
+  if (!stdinput) host.Close(fd);
   return data;
 }
 
@@ -83,7 +85,7 @@ bool PasswordValue(const std::string& utf8, std::string& pw) {
 bool TypedLine(std::string& line) {
   line.clear();
   for (char c;;) {
-    const ssize_t n = read(STDIN_FILENO, &c, 1);
+    const ssize_t n = dos::CurrentHost().Read(STDIN_FILENO, &c, 1);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return !line.empty();
     if (c == '\n') return true;

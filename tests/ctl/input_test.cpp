@@ -4,11 +4,13 @@
 #include <sysexits.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <fstream>
 #include <functional>
 #include <string>
 
 #include "ctl/failure.h"
+#include "dos/fault_host.h"
 
 namespace {
 
@@ -69,6 +71,27 @@ TEST_F(Input, LimitsAndFaults) {
   EXPECT_EQ(read(path + ".none", 100, 0),
             "refused 66: import " + path + ".none: No such file or directory");
   EXPECT_EQ(read("/", 100, 0), "refused 74: import /: Is a directory");
+}
+
+// Reads go through the Host: a failing read is refused by its kind, an interrupted one retried.
+TEST_F(Input, AReadThatFails) {
+  const std::string& path = File("{}\n");
+  const struct {
+    int Err;
+    std::string Outcome;
+  } cases[] = {
+      {EIO, "refused 74: import " + path + ": Input/output error"},
+      {EACCES, "refused 77: import " + path + ": Permission denied"},
+      {EINTR, "{}\n\n"},
+  };
+  for (const auto& c : cases) {
+    FaultHost host;
+    host.Fail(FaultHost::Call::Read, c.Err, 0, 1);
+    dos::ScopedHost scoped(host);
+    EXPECT_EQ(Outcome([&] { return std::vector{ReadInput("import", path, 100)}; }), c.Outcome)
+        << c.Err;
+    EXPECT_GE(host.Uses(FaultHost::Call::Read), 1);
+  }
 }
 
 }  // namespace
