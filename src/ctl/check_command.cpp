@@ -13,7 +13,7 @@ using nlohmann::ordered_json;
 int CheckDefinitions(bool json) {
   // Like every other command: a folder missing, or closed to us, is a failure, not a finding.
   for (const char* folder : {"USERIDS", "DLOADS"}) {
-    RequireFolder(folder);
+    CheckDefinitionFolder(folder, FolderUse::Read);
     DefinitionFolder(folder);
   }
   dos::SetLockProgram("zemctl check");

@@ -13,13 +13,6 @@
 #include "definitions/home_dir.h"
 #include "definitions/id_file.h"
 
-void RequireFolder(const char* folder) {
-  const dos::DosPath path = HomePath(folder);
-  int err = 0;
-  auto r = dos::ResolveDosPath(path, false, &err);
-  if (!r || !r->IsDirectory) throw dos::RunError(r ? 3 : (err == 2 ? 3 : err), path);
-}
-
 std::string NativeShown(const dos::DosPath& path) {
   return Printable(dos::NativeText(path));
 }

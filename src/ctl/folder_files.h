@@ -15,9 +15,6 @@
 #include "dos/run_error.h"
 #include "dos/search.h"
 
-// A definition folder that must exist for reading (writing checks more).
-void RequireFolder(const char* folder);
-
 // A host path as the shell names it.
 std::string NativeShown(const dos::DosPath& path);
 // A file of a definition folder as the shell names it: "/srv/zempral/USERIDS/CLIENT7.ID".

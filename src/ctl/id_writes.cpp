@@ -95,11 +95,7 @@ int IdCreate(const IdCreateOptions& o, const WriteOptions& w) {
   for (size_t i = 0; i < passwords.size(); ++i) d.Passwords[i + 1] = passwords[i];
   CheckReadsBack(d, "--dload");
 
-  if (w.DryRun) {
-    RequireFolder("USERIDS");
-  } else {
-    CheckDefinitionFolder("USERIDS");
-  }
+  CheckDefinitionFolder("USERIDS", w.DryRun ? FolderUse::Read : FolderUse::Write);
   WarnMissingDloads(dloads);
   dos::SetLockProgram("zemctl create");
   const dos::FolderFile target = IdFile(d.Id);

@@ -34,12 +34,12 @@ dos::DosPath HomePath(const std::string& typed) {
   return HomeDir.Join(typed);
 }
 
-void CheckDefinitionFolder(const std::string& folder) {
+void CheckDefinitionFolder(const std::string& folder, FolderUse use) {
   const dos::DosPath path = HomePath(folder);
   int err = 0;
   auto r = dos::ResolveDosPath(path, false, &err);
   if (!r || !r->IsDirectory) throw dos::RunError(r ? 3 : (err == 2 ? 3 : err), path);
-  if (dos::CurrentHost().Access(r->Native.c_str(), W_OK | X_OK) != 0)
+  if (use == FolderUse::Write && dos::CurrentHost().Access(r->Native.c_str(), W_OK | X_OK) != 0)
     throw dos::RunError(dos::DosCodeFromErrno(errno, dos::IoStep::OpenFile), path);
 }
 

@@ -25,10 +25,13 @@ dos::DosPath ProgramDirectory();
 // HomeDir followed by typed names: HomePath("USERIDS\\A.ID").
 dos::DosPath HomePath(const std::string& typed);
 
-// Checks that HomeDir's `folder` (USERIDS, DLOADS) exists and can take a new file; throws
-// dos::RunError (3 when it is missing, 5 when it takes no new file) before a wizard asks
+// What a definition folder must allow: to be read, or besides to take a new file.
+enum class FolderUse { Read, Write };
+
+// Checks that HomeDir's `folder` (USERIDS, DLOADS) exists and, for writing, can take a new file;
+// throws dos::RunError (3 when it is missing, 5 when it takes no new file) before a wizard asks
 // anything.
-void CheckDefinitionFolder(const std::string& folder);
+void CheckDefinitionFolder(const std::string& folder, FolderUse use = FolderUse::Write);
 
 // HomeDir's `folder` (USERIDS, DLOADS), opened: every name in it is opened beneath it. Throws
 // dos::RunError (3 where it is missing).

@@ -1,6 +1,9 @@
 #include "definitions/id_file.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <filesystem>
 #include <functional>
@@ -8,6 +11,7 @@
 
 #include "definitions/home_dir.h"
 #include "definitions/id_home.h"
+#include "dos/host.h"
 #include "dos/run_error.h"
 
 namespace {
@@ -274,6 +278,33 @@ TEST_F(IdFile, FileErrorsAreRunErrors) {
   expectCode(3, [] { ReadIdFile(); });
   IdFileName = "D:\\GONE\\NOPE.ID";
   expectCode(2, [] { ReadIdFile(); });
+}
+
+// A folder that takes no new file is refused for writing only; a missing one for both.
+TEST_F(IdFile, DefinitionFolderIsCheckedForItsUse) {
+  struct NoWriteHost : dos::Host {
+    int Access(const char* path, int mode) override {
+      if (!(mode & W_OK)) return Host::Access(path, mode);
+      errno = EACCES;
+      return -1;
+    }
+  } noWrite;
+  auto code = [](const char* folder, FolderUse use) {
+    try {
+      CheckDefinitionFolder(folder, use);
+      return 0;
+    } catch (const dos::RunError& e) {
+      return e.Code;
+    }
+  };
+  MakeFile("DLOADS");
+  EXPECT_EQ(code("USERIDS", FolderUse::Write), 0);
+  EXPECT_EQ(code("DLOADS", FolderUse::Read), 3) << "a file, not a folder";
+  EXPECT_EQ(code("NONE", FolderUse::Read), 3);
+  EXPECT_EQ(code("NONE", FolderUse::Write), 3);
+  dos::ScopedHost scoped(noWrite);
+  EXPECT_EQ(code("USERIDS", FolderUse::Read), 0);
+  EXPECT_EQ(code("USERIDS", FolderUse::Write), 5);
 }
 
 TEST_F(IdFile, ReplacesAnExistingFileWhateverItsCase) {
