@@ -78,11 +78,8 @@ uint16_t MarkerCommand(MenuProc proc) {
 
 void AddSubMenu(const std::string& name) {
   RegistryState& s = State();
-  uint16_t n = ++s.EntryCounter;
-  auto* item = new TMenuItem;
-  item->Name = name;
-  item->HelpCtx = n;
-  item->SubMenu = new TMenu;
+  const uint16_t n = ++s.EntryCounter;
+  TMenuItem* item = NewSubMenu(name, n, new TMenu);
   if (!s.MenuFirst)
     s.MenuFirst = item;
   else
@@ -94,28 +91,23 @@ void AddSubMenu(const std::string& name) {
 
 void AddMenuItem(const std::string& name, const std::string& param, uint16_t keyCode,
                  MenuProc proc) {
-  uint16_t n = ++State().EntryCounter;
-  auto* item = new TMenuItem;
-  item->Name = name;
-  item->Param = param;
-  item->KeyCode = keyCode;
-  item->HelpCtx = n;
-  item->Command = State().CurrentSubMenu ? AssignCommand(n, proc) : 0;
+  const uint16_t n = ++State().EntryCounter;
+  const uint16_t command = State().CurrentSubMenu ? AssignCommand(n, proc) : 0;
+  TMenuItem* item = NewItem(name, param, keyCode, command, n);
+  // Declared enabled whatever the command set holds now; the menu follows the set once shown.
+  item->Disabled = false;
   AppendToCurrentSubMenu(item);
 }
 
 void AddMenuLine() {
   ++State().EntryCounter;
-  AppendToCurrentSubMenu(new TMenuItem);
+  AppendToCurrentSubMenu(NewLine());
 }
 
 void AddStatusItem(const std::string& text, uint16_t keyCode, MenuProc proc) {
   RegistryState& s = State();
-  uint16_t n = ++s.EntryCounter;
-  auto* item = new TStatusItem;
-  item->Text = text;
-  item->KeyCode = keyCode;
-  item->Command = AssignCommand(n, proc);
+  const uint16_t n = ++s.EntryCounter;
+  TStatusItem* item = NewStatusKey(text, keyCode, AssignCommand(n, proc));
   if (!s.StatusFirst)
     s.StatusFirst = item;
   else

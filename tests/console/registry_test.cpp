@@ -38,7 +38,10 @@ struct RegistryTest : ::testing::Test {
 };
 
 TEST_F(RegistryTest, TheConsoleDeclarationsGetTheirNumbersAndCommands) {
+  // An entry is declared enabled even where the command set holds its command off.
+  TView::DisableCommand(104);
   DeclareMenus();
+  TView::EnableCommand(104);
   const RegistryState& r = Registry();
   EXPECT_EQ(r.EntryCounter, 17);
   struct Row {
@@ -72,6 +75,7 @@ TEST_F(RegistryTest, TheConsoleDeclarationsGetTheirNumbersAndCommands) {
     EXPECT_EQ(p->HelpCtx, row.helpCtx);
     EXPECT_EQ(p->Command, row.command);
     EXPECT_TRUE(p->Param.empty());
+    EXPECT_FALSE(p->Disabled);
   }
   EXPECT_EQ(bar[1]->SubMenu->Default, bar[1]->SubMenu->Items);
   // Status items: Alt-X, F1 and F10 on markers, the caption on the zoom marker.
