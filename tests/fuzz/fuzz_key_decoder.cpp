@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/drivers/events.h"
 #include "platform/drivers/key_decoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -15,10 +16,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TKeyDecoder decoder((data[0] & 1) != 0);
   decoder.SetShiftF1FromF11((data[0] & 2) != 0);
   if (data[0] & 4) {
-    decoder.AddSequence("\x1b[11~", 0x3B00);
-    decoder.AddSequence("\x1bOP", 0x3B00);
-    decoder.AddSequence("\x1b[[A", 0x3B00);
-    decoder.AddSequence("\x1bXY", 0x4400);
+    decoder.AddSequence("\x1b[11~", kbF1);
+    decoder.AddSequence("\x1bOP", kbF1);
+    decoder.AddSequence("\x1b[[A", kbF1);
+    decoder.AddSequence("\x1bXY", kbF10);
   }
   uint64_t now = 0;
   size_t fed = 0, produced = 0;  // every input uses at least one byte

@@ -146,8 +146,8 @@ TEST(InputLine, DataRecordIsALengthByteAndTheText) {
 namespace {
 
 TEST(InputLine, AnyKeysKeepItsPositionsInRange) {
-  const uint16_t keys[] = {kbLeft,  kbRight, kbHome, kbEnd,  kbBack, kbDel,  kbIns,
-                           kbCtrlY, 0x1E61,  0x3920, 0x0081, 0x1312, 0x2004, 0x1F13};
+  const uint16_t keys[] = {kbLeft,  kbRight, kbHome,  kbEnd,  kbBack, kbDel,  kbIns,
+                           kbCtrlY, 0x1E61,  kbSpace, 0x0081, 0x1312, 0x2004, 0x1F13};
   uint32_t seed = 7;
   for (int width : {1, 2, 3, 6}) {
     for (int maxLen : {0, 1, 5, 12}) {

@@ -18,17 +18,27 @@ enum class Named { Up, Down, Left, Right, Home, End, PgUp, PgDn, Ins, Del, F1 };
 uint16_t NamedCode(Named key, int fn, unsigned mods) {
   if (key == Named::F1) {  // fn 0..9
     if (fn < 0 || fn > 9) return 0;
-    if (mods & ModAlt) return static_cast<uint16_t>((0x68 + fn) << 8);
-    if (mods & ModCtrl) return static_cast<uint16_t>((0x5E + fn) << 8);
-    if (mods & ModShift) return static_cast<uint16_t>((0x54 + fn) << 8);
-    return static_cast<uint16_t>((0x3B + fn) << 8);
+    // F1 to F10 of each kind follow one another, a scan code apart.
+    const uint16_t step = static_cast<uint16_t>(fn << 8);
+    if (mods & ModAlt) return kbAltF1 + step;
+    if (mods & ModCtrl) return kbCtrlF1 + step;
+    if (mods & ModShift) return kbShiftF1 + step;
+    return kbF1 + step;
   }
   struct Codes {
     uint16_t Plain, Ctrl;
   };
   static constexpr Codes table[] = {
-      {0x4800, 0},      {0x5000, 0},      {0x4B00, 0x7300}, {0x4D00, 0x7400}, {0x4700, 0x7700},
-      {0x4F00, 0x7500}, {0x4900, 0x8400}, {0x5100, 0x7600}, {0x5200, 0},      {0x5300, 0},
+      {kbUp, 0},
+      {kbDown, 0},
+      {kbLeft, kbCtrlLeft},
+      {kbRight, kbCtrlRight},
+      {kbHome, kbCtrlHome},
+      {kbEnd, kbCtrlEnd},
+      {kbPgUp, kbCtrlPgUp},
+      {kbPgDn, kbCtrlPgDn},
+      {kbIns, 0},
+      {kbDel, 0},
   };
   const Codes& c = table[static_cast<int>(key)];
   if ((mods & ModCtrl) && c.Ctrl) return c.Ctrl;
@@ -103,15 +113,15 @@ uint16_t KeyCodeForChar(uint8_t c) {
   switch (c) {
     case 0x08:
     case 0x7F:
-      return 0x0E08;
+      return kbBack;
     case 0x09:
-      return 0x0F09;
+      return kbTab;
     case 0x0A:
-      return 0x1C0A;
+      return kbCtrlEnter;
     case 0x0D:
-      return 0x1C0D;
+      return kbEnter;
     case 0x1B:
-      return 0x011B;
+      return kbEsc;
     case 0x1C:
       return 0x2B1C;
     case 0x1D:
@@ -188,7 +198,7 @@ TKeyDecoder::Result TKeyDecoder::Parse(std::string_view b, bool final, TRawInput
 TKeyDecoder::Result TKeyDecoder::ParseEsc(std::string_view b, bool final, TRawInput& out) {
   if (b.size() == 1) {
     if (!final) return {Status::Incomplete, 0};
-    SetKey(out, 0x011B);
+    SetKey(out, kbEsc);
     return {Status::Done, 1};
   }
   // Sequences terminfo gave us: the longest one matching wins.
@@ -214,7 +224,7 @@ TKeyDecoder::Result TKeyDecoder::ParseEsc(std::string_view b, bool final, TRawIn
     return {Status::Done, 2};
   }
   // ESC before a control key or a second ESC: the Esc key, then that byte on its own.
-  SetKey(out, 0x011B);
+  SetKey(out, kbEsc);
   return {Status::Done, 1};
 }
 
@@ -358,7 +368,7 @@ TKeyDecoder::Result TKeyDecoder::ParseSs3(std::string_view b, bool final, TRawIn
   if (k >= 'a' && k <= 'd') {
     code = RxvtArrowCode(k, ModCtrl);
   } else if (k == 'M') {
-    code = 0x1C0D;
+    code = kbEnter;
   } else if (k >= 'p' && k <= 'y') {
     code = KeyCodeForChar(static_cast<uint8_t>('0' + (k - 'p')));
   } else if (at != std::string_view::npos && at % 2 == 0) {

@@ -20,6 +20,7 @@
 #include <string_view>
 
 #include "platform/drivers/colors.h"
+#include "platform/drivers/events.h"
 #include "platform/drivers/terminal_glyphs.h"
 #include "platform/drivers/terminal_signals.h"
 #include "platform/drivers/terminfo.h"
@@ -283,12 +284,13 @@ void TTerminalDriver::LoadTerminfoKeys() {
     const char* Cap;
     uint16_t Code;
   } keys[] = {
-      {"kcuu1", 0x4800}, {"kcud1", 0x5000}, {"kcub1", 0x4B00}, {"kcuf1", 0x4D00}, {"khome", 0x4700},
-      {"kend", 0x4F00},  {"kpp", 0x4900},   {"knp", 0x5100},   {"kich1", 0x5200}, {"kdch1", 0x5300},
-      {"kcbt", 0x0F00},  {"kent", 0x1C0D},  {"kf1", 0x3B00},   {"kf2", 0x3C00},   {"kf3", 0x3D00},
-      {"kf4", 0x3E00},   {"kf5", 0x3F00},   {"kf6", 0x4000},   {"kf7", 0x4100},   {"kf8", 0x4200},
-      {"kf9", 0x4300},   {"kf10", 0x4400},  {"kLFT5", 0x7300}, {"kRIT5", 0x7400}, {"kHOM5", 0x7700},
-      {"kEND5", 0x7500}, {"kPRV5", 0x8400}, {"kNXT5", 0x7600},
+      {"kcuu1", kbUp},       {"kcud1", kbDown},    {"kcub1", kbLeft},     {"kcuf1", kbRight},
+      {"khome", kbHome},     {"kend", kbEnd},      {"kpp", kbPgUp},       {"knp", kbPgDn},
+      {"kich1", kbIns},      {"kdch1", kbDel},     {"kcbt", kbShiftTab},  {"kent", kbEnter},
+      {"kf1", kbF1},         {"kf2", kbF2},        {"kf3", kbF3},         {"kf4", kbF4},
+      {"kf5", kbF5},         {"kf6", kbF6},        {"kf7", kbF7},         {"kf8", kbF8},
+      {"kf9", kbF9},         {"kf10", kbF10},      {"kLFT5", kbCtrlLeft}, {"kRIT5", kbCtrlRight},
+      {"kHOM5", kbCtrlHome}, {"kEND5", kbCtrlEnd}, {"kPRV5", kbCtrlPgUp}, {"kNXT5", kbCtrlPgDn},
   };
   for (const auto& k : keys) Decoder.AddSequence(TerminfoString(k.Cap), k.Code);
 }

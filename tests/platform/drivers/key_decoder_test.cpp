@@ -29,54 +29,54 @@ struct KeyCase {
 
 TEST(KeyDecoder, DecodesKeysFromCommonTerminals) {
   const KeyCase cases[] = {
-      {"letters and space", "aZ ", {0x1E61, 0x2C5A, 0x3920}},
+      {"letters and space", "aZ ", {0x1E61, 0x2C5A, kbSpace}},
       {"digits and punctuation", "1!=[/", {0x0231, 0x0221, 0x0D3D, 0x1A5B, 0x352F}},
-      {"enter, ctrl-enter, tab", "\r\n\t", {0x1C0D, 0x1C0A, 0x0F09}},
-      {"backspace both forms", std::string("\x7f\x08"), {0x0E08, 0x0E08}},
+      {"enter, ctrl-enter, tab", "\r\n\t", {kbEnter, kbCtrlEnter, kbTab}},
+      {"backspace both forms", std::string("\x7f\x08"), {kbBack, kbBack}},
       {"ctrl letters", "\x01\x19\x1a", {0x1E01, 0x1519, 0x2C1A}},
       {"nul is no key", std::string("\0a", 2), {0x1E61}},
-      {"xterm arrows", "\x1b[A\x1b[B\x1b[C\x1b[D", {0x4800, 0x5000, 0x4D00, 0x4B00}},
-      {"application arrows", "\x1bOA\x1bOD", {0x4800, 0x4B00}},
-      {"home end csi and ss3", "\x1b[H\x1b[F\x1bOH\x1bOF", {0x4700, 0x4F00, 0x4700, 0x4F00}},
+      {"xterm arrows", "\x1b[A\x1b[B\x1b[C\x1b[D", {kbUp, kbDown, kbRight, kbLeft}},
+      {"application arrows", "\x1bOA\x1bOD", {kbUp, kbLeft}},
+      {"home end csi and ss3", "\x1b[H\x1b[F\x1bOH\x1bOF", {kbHome, kbEnd, kbHome, kbEnd}},
       {"tilde keys",
        "\x1b[1~\x1b[2~\x1b[3~\x1b[4~\x1b[5~\x1b[6~",
-       {0x4700, 0x5200, 0x5300, 0x4F00, 0x4900, 0x5100}},
-      {"rxvt home end", "\x1b[7~\x1b[8~", {0x4700, 0x4F00}},
-      {"F1-F4 vt100", "\x1bOP\x1bOQ\x1bOR\x1bOS", {0x3B00, 0x3C00, 0x3D00, 0x3E00}},
-      {"F1-F5 linux console", "\x1b[[A\x1b[[E", {0x3B00, 0x3F00}},
-      {"F1 F5-F10 tilde", "\x1b[11~\x1b[15~\x1b[17~\x1b[21~", {0x3B00, 0x3F00, 0x4000, 0x4400}},
-      {"shift ctrl alt F1 xterm", "\x1b[1;2P\x1b[1;5P\x1b[1;3P", {0x5400, 0x5E00, 0x6800}},
-      {"modified F10", "\x1b[21;2~\x1b[21;5~\x1b[21;3~", {0x5D00, 0x6700, 0x7100}},
-      {"old xterm modified F1", "\x1bO5P", {0x5E00}},
-      {"rxvt ctrl F1 and shift F3", "\x1b[11^\x1b[25~", {0x5E00, 0x5600}},
-      {"cursor position report is no key", "\x1b[2;4R\x1b[1;2R\x1b[R", {0x5600, 0x3D00}},
-      {"shift tab", "\x1b[Z", {0x0F00}},
-      {"ctrl arrows xterm", "\x1b[1;5D\x1b[1;5C", {0x7300, 0x7400}},
-      {"ctrl arrows rxvt", "\x1bOd\x1bOc", {0x7300, 0x7400}},
+       {kbHome, kbIns, kbDel, kbEnd, kbPgUp, kbPgDn}},
+      {"rxvt home end", "\x1b[7~\x1b[8~", {kbHome, kbEnd}},
+      {"F1-F4 vt100", "\x1bOP\x1bOQ\x1bOR\x1bOS", {kbF1, kbF2, kbF3, kbF4}},
+      {"F1-F5 linux console", "\x1b[[A\x1b[[E", {kbF1, kbF5}},
+      {"F1 F5-F10 tilde", "\x1b[11~\x1b[15~\x1b[17~\x1b[21~", {kbF1, kbF5, kbF6, kbF10}},
+      {"shift ctrl alt F1 xterm", "\x1b[1;2P\x1b[1;5P\x1b[1;3P", {kbShiftF1, kbCtrlF1, kbAltF1}},
+      {"modified F10", "\x1b[21;2~\x1b[21;5~\x1b[21;3~", {kbShiftF10, kbCtrlF10, kbAltF10}},
+      {"old xterm modified F1", "\x1bO5P", {kbCtrlF1}},
+      {"rxvt ctrl F1 and shift F3", "\x1b[11^\x1b[25~", {kbCtrlF1, kbShiftF3}},
+      {"cursor position report is no key", "\x1b[2;4R\x1b[1;2R\x1b[R", {kbShiftF3, kbF3}},
+      {"shift tab", "\x1b[Z", {kbShiftTab}},
+      {"ctrl arrows xterm", "\x1b[1;5D\x1b[1;5C", {kbCtrlLeft, kbCtrlRight}},
+      {"ctrl arrows rxvt", "\x1bOd\x1bOc", {kbCtrlLeft, kbCtrlRight}},
       {"ctrl home end pgup pgdn",
        "\x1b[1;5H\x1b[1;5F\x1b[5;5~\x1b[6;5~",
-       {0x7700, 0x7500, 0x8400, 0x7600}},
-      {"rxvt ctrl pgup", "\x1b[5^", {0x8400}},
-      {"shift arrows as arrows", "\x1b[1;2A\x1b[a", {0x4800, 0x4800}},
+       {kbCtrlHome, kbCtrlEnd, kbCtrlPgUp, kbCtrlPgDn}},
+      {"rxvt ctrl pgup", "\x1b[5^", {kbCtrlPgUp}},
+      {"shift arrows as arrows", "\x1b[1;2A\x1b[a", {kbUp, kbUp}},
       {"alt letters",
        "\x1bx\x1b"
        "a\x1bZ",
-       {0x2D00, 0x1E00, 0x2C00}},
+       {kbAltX, kbAltA, kbAltZ}},
       {"alt digits minus equals",
        "\x1b"
        "1\x1b"
        "9\x1b"
        "0\x1b-\x1b=",
-       {0x7800, 0x8000, 0x8100, 0x8200, 0x8300}},
-      {"alt space", "\x1b ", {0x0200}},
-      {"esc then control key", "\x1b\r", {0x011B, 0x1C0D}},
-      {"double esc", "\x1b\x1b", {0x011B, 0x011B}},
-      {"keypad application mode", "\x1bOM\x1bOp\x1bOy\x1bOk", {0x1C0D, 0x0B30, 0x0A39, 0x0D2B}},
+       {kbAlt1, kbAlt9, kbAlt0, kbAltMinus, kbAltEqual}},
+      {"alt space", "\x1b ", {kbAltSpace}},
+      {"esc then control key", "\x1b\r", {kbEsc, kbEnter}},
+      {"double esc", "\x1b\x1b", {kbEsc, kbEsc}},
+      {"keypad application mode", "\x1bOM\x1bOp\x1bOy\x1bOk", {kbEnter, 0x0B30, 0x0A39, 0x0D2B}},
       {"unknown sequences skipped",
        "\x1b[99~\x1b[?1;2c"
        "a",
        {0x1E61}},
-      {"broken sequence, rest read afresh", "\x1b[1\rb", {0x1C0D, 0x3062}},
+      {"broken sequence, rest read afresh", "\x1b[1\rb", {kbEnter, 0x3062}},
       {"utf-8 printable", "\xc3\xa9\xc3\x84\xe2\x94\x80", {0x0082, 0x008E, 0x00C4}},
       {"utf-8 with no cp437 form ignored",
        "\xe2\x82\xac"
@@ -87,7 +87,7 @@ TEST(KeyDecoder, DecodesKeysFromCommonTerminals) {
        "\xff\xc3(\xed\xa0\x80"
        "a",
        {0x0A28, 0x1E61}},
-      {"esc timeout alone", "\x1b", {0x011B}},
+      {"esc timeout alone", "\x1b", {kbEsc}},
       {"esc bracket timed out is alt", "\x1b[", {0x1A00}},
       {"unfinished csi dropped", "\x1b[1;5", {}},
   };
@@ -139,7 +139,7 @@ TEST(KeyDecoder, LinuxConsoleShiftFunctionKeysOnlyWhenAsked) {
   EXPECT_EQ(Keys(xterm, "\x1b[23~\x1b[24~"), std::vector<uint16_t>{});  // F11, F12
   TKeyDecoder console;
   console.SetShiftF1FromF11(true);
-  EXPECT_EQ(Keys(console, "\x1b[23~\x1b[24~"), (std::vector<uint16_t>{0x5400, 0x5500}));
+  EXPECT_EQ(Keys(console, "\x1b[23~\x1b[24~"), (std::vector<uint16_t>{kbShiftF1, kbShiftF2}));
 }
 
 TEST(KeyDecoder, LatinOneBytesWhenNotUtf8) {
@@ -149,17 +149,17 @@ TEST(KeyDecoder, LatinOneBytesWhenNotUtf8) {
 
 TEST(KeyDecoder, TerminfoSequencesWin) {
   TKeyDecoder d;
-  d.AddSequence("\x1b[11~", 0x4400);  // a terminal that maps it oddly
-  d.AddSequence("\x1bXYZ", 0x3B00);   // and one we would not know
-  d.AddSequence("a", 0x1234);         // not an escape sequence: ignored
-  EXPECT_EQ(Keys(d, "\x1b[11~\x1bXYZa"), (std::vector<uint16_t>{0x4400, 0x3B00, 0x1E61}));
+  d.AddSequence("\x1b[11~", kbF10);  // a terminal that maps it oddly
+  d.AddSequence("\x1bXYZ", kbF1);    // and one we would not know
+  d.AddSequence("a", 0x1234);        // not an escape sequence: ignored
+  EXPECT_EQ(Keys(d, "\x1b[11~\x1bXYZa"), (std::vector<uint16_t>{kbF10, kbF1, 0x1E61}));
   // Its prefix waits for the rest instead of reading as Alt-X.
   TRawInput in;
   d.Feed("\x1bX", 0);
   EXPECT_FALSE(d.Next(in, 1));
   d.Feed("YZ", 2);
   ASSERT_TRUE(d.Next(in, 2));
-  EXPECT_EQ(in.KeyCode, 0x3B00);
+  EXPECT_EQ(in.KeyCode, kbF1);
 }
 
 TEST(KeyDecoder, EscWaitsOnlyForTheTimeout) {
@@ -172,7 +172,7 @@ TEST(KeyDecoder, EscWaitsOnlyForTheTimeout) {
   EXPECT_EQ(d.WaitMs(110), 5);
   EXPECT_FALSE(d.Next(in, 114));
   ASSERT_TRUE(d.Next(in, 115));
-  EXPECT_EQ(in.KeyCode, 0x011B);
+  EXPECT_EQ(in.KeyCode, kbEsc);
   EXPECT_EQ(d.WaitMs(115), -1);
 }
 
@@ -183,10 +183,10 @@ TEST(KeyDecoder, SequencesSplitAcrossReads) {
     uint16_t Code;
   };
   const Split cases[] = {
-      {"\x1b", "[A", TRawInput::Key, 0x4800},    {"\x1b[", "1;5D", TRawInput::Key, 0x7300},
-      {"\x1b[1;", "5D", TRawInput::Key, 0x7300}, {"\x1bO", "P", TRawInput::Key, 0x3B00},
-      {"\x1b", "x", TRawInput::Key, 0x2D00},     {"\xe2\x94", "\x80", TRawInput::Key, 0x00C4},
-      {"\x1b[<0;5", ";7M", TRawInput::Mouse, 0}, {"\x1b[M", " !!", TRawInput::Mouse, 0},
+      {"\x1b", "[A", TRawInput::Key, kbUp},          {"\x1b[", "1;5D", TRawInput::Key, kbCtrlLeft},
+      {"\x1b[1;", "5D", TRawInput::Key, kbCtrlLeft}, {"\x1bO", "P", TRawInput::Key, kbF1},
+      {"\x1b", "x", TRawInput::Key, kbAltX},         {"\xe2\x94", "\x80", TRawInput::Key, 0x00C4},
+      {"\x1b[<0;5", ";7M", TRawInput::Mouse, 0},     {"\x1b[M", " !!", TRawInput::Mouse, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.First + c.Second);
@@ -207,7 +207,7 @@ TEST(KeyDecoder, EscAfterTimeoutThenLetterIsTwoKeys) {
   TRawInput in;
   d.Feed("\x1b", 0);
   ASSERT_TRUE(d.Next(in, 20));
-  EXPECT_EQ(in.KeyCode, 0x011B);
+  EXPECT_EQ(in.KeyCode, kbEsc);
   d.Feed("x", 30);
   ASSERT_TRUE(d.Next(in, 30));
   EXPECT_EQ(in.KeyCode, 0x2D78);
