@@ -32,10 +32,12 @@ LINKS = {
     # Each fuzz target and benchmark links one library (their CMakeLists.txt); their helpers
     # may serve any of them.
     "tests/fuzz": ["app", "ctl"],
+    # The end-to-end tests' preloaded helpers link none of ours.
+    "tests/e2e": [],
     "bench": ["app", "ctl"],
     "tools": ["platform/help"],
 }
-TEST_FOLDERS = {"console": "app", "fuzz": "tests/fuzz"}
+TEST_FOLDERS = {"console": "app", "fuzz": "tests/fuzz", "e2e": "tests/e2e"}
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing and runs every check; the first that fails stops the run:
-#   layers   the folders include one another one way only
+#   layers   the includes the build cannot judge (beside the file, in headers, in test
+#            helpers) go one way only; the build's include links refuse the others
 #   format   every tracked .cpp and .h is as clang-format leaves it
 #   build    gcc, Release, warnings as errors: unit, screen and end-to-end tests
 #   asan     gcc, Debug, AddressSanitizer and UndefinedBehaviorSanitizer: the same but end-to-end
@@ -13,7 +14,7 @@ scripts/deps.sh
 jobs=$(nproc)
 step() { printf '\n== %s\n' "$*"; }
 
-step "layers: the folders link one way; an include against it fails here"
+step "layers: includes the compiler cannot judge (relative, in headers, in test helpers) go one way"
 scripts/check_layers.py
 
 step "format: clang-format $(clang-format --version | grep -o '[0-9][0-9.]*' | head -1)"
