@@ -86,14 +86,14 @@ int List(const std::string& path) {
   if (!file) return 1;
   std::printf("context  position  first line\n");
   for (const THelpIndex::Entry& e : file->Index().Entries()) {
-    auto topic = file->ReadTopic(e.position);
+    auto topic = file->ReadTopic(e.Position);
     std::string first = topic ? "" : "(unreadable topic)";
     for (int i = 0; topic && i < topic->NumLines(255); ++i) {
       first = topic->GetLine(i, 255);
       if (first.find_first_not_of(' ') != std::string::npos) break;
     }
     if (const size_t b = first.find_first_not_of(' '); b != std::string::npos) first.erase(0, b);
-    std::printf("%7u  %8d  %s\n", static_cast<unsigned>(e.context), static_cast<int>(e.position),
+    std::printf("%7u  %8d  %s\n", static_cast<unsigned>(e.Context), static_cast<int>(e.Position),
                 Shown(first).c_str());
   }
   return 0;

@@ -137,8 +137,8 @@ void CheckDefinitions() {
   TProgram* app = TProgram::Application;
   app->Background = [&window] { return window.Work(); };
   struct Stop {
-    TProgram* app;
-    ~Stop() { app->Background = nullptr; }
+    TProgram* App;
+    ~Stop() { App->Background = nullptr; }
   } stop{app};
   if (app->ValidView(&window)) TProgram::DeskTop->ExecView(&window);
 }

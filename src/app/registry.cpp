@@ -66,13 +66,13 @@ void MarkerHelp() {
 
 uint16_t MarkerCommand(MenuProc proc) {
   static const struct {
-    MenuProc proc;
-    uint16_t command;
+    MenuProc Proc;
+    uint16_t Command;
   } kMarkers[] = {{MarkerQuit, cmQuit}, {MarkerMenu, cmMenu},     {MarkerClose, cmClose},
                   {MarkerZoom, cmZoom}, {MarkerResize, cmResize}, {MarkerNext, cmNext},
                   {MarkerPrev, cmPrev}, {MarkerHelp, cmHelp}};
   for (const auto& m : kMarkers)
-    if (m.proc == proc) return m.command;
+    if (m.Proc == proc) return m.Command;
   return 0;
 }
 

@@ -36,8 +36,8 @@ std::string UnifiedDiff(const std::vector<std::string>& before,
       at(i, j) =
           before[i] == after[j] ? at(i + 1, j + 1) + 1 : std::max(at(i + 1, j), at(i, j + 1));
   struct Step {
-    char op;  // ' ', '-', '+'
-    size_t a, b;
+    char Op;  // ' ', '-', '+'
+    size_t A, B;
   };
   std::vector<Step> steps;
   size_t i = 0, j = 0;
@@ -53,7 +53,7 @@ std::string UnifiedDiff(const std::vector<std::string>& before,
   }
   std::string text;
   for (size_t k = 0; k < steps.size();) {
-    if (steps[k].op == ' ') {
+    if (steps[k].Op == ' ') {
       ++k;
       continue;
     }
@@ -62,7 +62,7 @@ std::string UnifiedDiff(const std::vector<std::string>& before,
     const size_t first = k >= kContext ? k - kContext : 0;
     size_t last = k;
     for (size_t e = k; e < steps.size(); ++e) {
-      if (steps[e].op != ' ') {
+      if (steps[e].Op != ' ') {
         last = e;
       } else if (e - last > 2 * kContext) {
         break;
@@ -71,14 +71,14 @@ std::string UnifiedDiff(const std::vector<std::string>& before,
     const size_t end = std::min(steps.size(), last + kContext + 1);
     size_t aCount = 0, bCount = 0;
     for (size_t e = first; e < end; ++e) {
-      aCount += steps[e].op != '+';
-      bCount += steps[e].op != '-';
+      aCount += steps[e].Op != '+';
+      bCount += steps[e].Op != '-';
     }
     if (text.empty()) text = "--- " + from + "\n+++ " + to + "\n";
-    text += "@@ -" + Range(steps[first].a, aCount) + " +" + Range(steps[first].b, bCount) + " @@\n";
+    text += "@@ -" + Range(steps[first].A, aCount) + " +" + Range(steps[first].B, bCount) + " @@\n";
     for (size_t e = first; e < end; ++e) {
       const Step& s = steps[e];
-      text += s.op + Shown(s.op == '+' ? after[s.b] : before[s.a], showPasswords) + "\n";
+      text += s.Op + Shown(s.Op == '+' ? after[s.B] : before[s.A], showPasswords) + "\n";
     }
     k = end;
   }

@@ -109,7 +109,7 @@ int DloadList(bool longForm, bool json) {
     }
   }
   TellLeftOut(dloads.LeftOut, "DLOADS", "DLOAD");
-  return out.Close(unreadable.status ? unreadable.status : status);
+  return out.Close(unreadable.Status ? unreadable.Status : status);
 }
 
 namespace {

@@ -97,5 +97,5 @@ void TellLeftOut(size_t leftOut, const char* folder, const char* what) {
 
 void Unreadable::Tell(const dos::RunError& e) {
   ReportFailure(e);
-  if (!status) status = ExitOfRunError(e.Code);
+  if (!Status) Status = ExitOfRunError(e.Code);
 }

@@ -54,6 +54,6 @@ void TellLeftOut(size_t leftOut, const char* folder, const char* what);
 
 // A run that goes on past files it cannot read, and ends with the status of the first.
 struct Unreadable {
-  int status = 0;
+  int Status = 0;
   void Tell(const dos::RunError& e);
 };

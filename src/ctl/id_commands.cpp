@@ -51,7 +51,7 @@ int ForEachId(const std::vector<std::string>& given,
     take(id, r);
   }
   if (all) TellLeftOut(all->LeftOut, "USERIDS", "ID");
-  return unreadable.status;
+  return unreadable.Status;
 }
 
 bool Names(const ClientIdDefinition& d, const std::string& dload) {
@@ -61,10 +61,10 @@ bool Names(const ClientIdDefinition& d, const std::string& dload) {
 }
 
 ordered_json LongJson(const IdRead& r) {
-  ordered_json o = IdToJson(r.record);
+  ordered_json o = IdToJson(r.Record);
   o.erase("passwords");
-  o["password_count"] = ListOf(r.record.Passwords).size();
-  o["drops"] = r.report.Drops();
+  o["password_count"] = ListOf(r.Record.Passwords).size();
+  o["drops"] = r.Report.Drops();
   return o;
 }
 
@@ -87,7 +87,7 @@ int IdList(bool longForm, bool json, const std::optional<std::string>& dloadText
     table.Row({"ID", "LOG", "PASSWORDS", "INVENTORY", "BEFORE", "AFTER", "DLOADS"});
   JsonList list(out);
   const int status = ForEachId({}, [&](const std::string& id, IdRead& r) {
-    const ClientIdDefinition& d = r.record;
+    const ClientIdDefinition& d = r.Record;
     if (dload && !Names(d, *dload)) return;
     if (json) {
       list.Add(longForm ? LongJson(r) : ordered_json(id));
@@ -115,11 +115,11 @@ int IdShow(const std::string& idText, bool json) {
   const std::string id = IdValue(idText);
   const dos::FolderFile file = ExistingIdFile(id);
   const IdRead r = ReadId(id, file);
-  const ClientIdDefinition& d = r.record;
+  const ClientIdDefinition& d = r.Record;
   Output out;
   if (json) {
     out << JsonDocument(IdToJson(d));
-    if (r.report.Drops()) Note(NativeOf(file) + ": a save would drop " + DropText(r.report));
+    if (r.Report.Drops()) Note(NativeOf(file) + ": a save would drop " + DropText(r.Report));
     return out.Close(0);
   }
   Table t;
@@ -129,14 +129,14 @@ int IdShow(const std::string& idText, bool json) {
     for (size_t i = 0; i < entries.size(); ++i) t.Row({i ? "" : label, Utf8(entries[i])});
   };
   t.Row({"ID", id});
-  t.Row({"File", NativeOf(*r.report.File)});
+  t.Row({"File", NativeOf(*r.Report.File)});
   t.Row({"LOG", Utf8(d.Passwords[0])});
   list("Passwords", d.Passwords);
   t.Row({"Inventory", InventoryName(d)});
   list("Before", d.PreCommands);
   list("DLOADs", d.DloadNames);
   list("After", d.PostCommands);
-  if (r.report.Drops()) t.Row({"A save drops", DropText(r.report)});
+  if (r.Report.Drops()) t.Row({"A save drops", DropText(r.Report)});
   t.Print(out);
   return out.Close(0);
 }
@@ -146,14 +146,14 @@ int IdExport(const std::vector<std::string>& given, bool json) {
   JsonList list(out);
   std::string line;
   const int status = ForEachId(given, [&](const std::string&, IdRead& r) {
-    if (r.report.Drops())
-      Note(NativeOf(*r.report.File) + ": left out as a save drops them: " + DropText(r.report));
+    if (r.Report.Drops())
+      Note(NativeOf(*r.Report.File) + ": left out as a save drops them: " + DropText(r.Report));
     if (json) {
-      list.Add(IdToJson(r.record));
+      list.Add(IdToJson(r.Record));
       return;
     }
     line.clear();
-    AppendIdJsonLine(line, r.record);
+    AppendIdJsonLine(line, r.Record);
     out << line;
   });
   if (json) {

@@ -30,12 +30,12 @@ namespace {
 // the bytes are in a temporary file already, or (for a file saved alone) read again from
 // their line.
 struct Planned {
-  std::string id;
-  std::string_view line;
-  std::string native;   // its file's name in USERIDS
-  dos::FileStamp seen;  // that file as it was read (Exists false: there was none)
-  WriteAction action = WriteAction::Created;
-  std::optional<size_t> staged;  // in the batch; none: saved alone
+  std::string Id;
+  std::string_view Line;
+  std::string Native;   // its file's name in USERIDS
+  dos::FileStamp Seen;  // that file as it was read (Exists false: there was none)
+  WriteAction Action = WriteAction::Created;
+  std::optional<size_t> Staged;  // in the batch; none: saved alone
 };
 
 class Import {
@@ -78,25 +78,25 @@ void Import::Take(ImportRecord& r) {
   const ClientIdDefinition& record = r.Record;
   bool exists = false;
   Planned p;
-  p.id = record.Id;
-  p.line = r.Text;
-  p.native = userIds_.NativeName(record.Id + ".ID", exists);
-  const dos::FolderFile target{folder_, p.native};
+  p.Id = record.Id;
+  p.Line = r.Text;
+  p.Native = userIds_.NativeName(record.Id + ".ID", exists);
+  const dos::FolderFile target{folder_, p.Native};
   const std::string bytes = IdFileBytes(record);
   std::optional<UnreadableValue> bad;
   if (exists) {
     // A link not followed, or no regular file, stops the import here, before anything is
     // written.
     const IdRead old = ReadId(record.Id, target, true);
-    p.seen = old.report.Stamp;
-    p.action = old.bytes == bytes ? WriteAction::Unchanged : WriteAction::Replaced;
-    if (p.action == WriteAction::Replaced) {
+    p.Seen = old.Report.Stamp;
+    p.Action = old.Bytes == bytes ? WriteAction::Unchanged : WriteAction::Replaced;
+    if (p.Action == WriteAction::Replaced) {
       if (!o_.Replace) existing_.push_back(record.Id);
-      if (o_.Replace && old.report.Drops() && !o_.Force)
+      if (o_.Replace && old.Report.Drops() && !o_.Force)
         RefuseRecord(EX_DATAERR, r,
-                     NativeOf(target) + " holds lines a save would drop (" + DropText(old.report) +
+                     NativeOf(target) + " holds lines a save would drop (" + DropText(old.Report) +
                          "); --force replaces it all the same");
-      if (!o_.Force) bad = FirstNewValueAgainstRules(record, &old.record);
+      if (!o_.Force) bad = FirstNewValueAgainstRules(record, &old.Record);
     }
   } else if (!o_.Force) {
     bad = FirstNewValueAgainstRules(record, nullptr);
@@ -105,8 +105,8 @@ void Import::Take(ImportRecord& r) {
     RefuseRecord(EX_DATAERR, r,
                  ImportFieldName(*bad) + ": " + bad->Reason +
                      " (a new value; --force takes values as the file format holds them)");
-  if (!w_.DryRun && p.action != WriteAction::Unchanged && existing_.empty())
-    p.staged = batch_.Stage(p.native, bytes, p.seen, dos::NewFileMode::Private);
+  if (!w_.DryRun && p.Action != WriteAction::Unchanged && existing_.empty())
+    p.Staged = batch_.Stage(p.Native, bytes, p.Seen, dos::NewFileMode::Private);
   plan_.push_back(std::move(p));
 }
 
@@ -140,9 +140,9 @@ int Import::Stop(WriteReport& report, size_t done, int exit, const std::string& 
   std::string written, notWritten;
   for (size_t i = 0; i < plan_.size(); ++i) {
     std::string& list = i < done ? written : notWritten;
-    list += (list.empty() ? "" : " ") + plan_[i].id;
+    list += (list.empty() ? "" : " ") + plan_[i].Id;
   }
-  Note("import stopped at " + plan_[done].id + ": " + why);
+  Note("import stopped at " + plan_[done].Id + ": " + why);
   Note("written or unchanged (" + std::to_string(done) + "): " + written);
   Note("not written (" + std::to_string(plan_.size() - done) + "): " + notWritten);
   return report.Close(exit);
@@ -155,16 +155,16 @@ int Import::Write(WriteReport& report) {
   dos::QuitHold hold;
   for (size_t done = 0; done < plan_.size(); ++done) {
     const Planned& p = plan_[done];
-    const dos::FolderFile target{folder_, p.native};
-    if (p.action != WriteAction::Unchanged) {
+    const dos::FolderFile target{folder_, p.Native};
+    if (p.Action != WriteAction::Unchanged) {
       try {
-        if (p.staged) {
-          batch_.Install(*p.staged);
+        if (p.Staged) {
+          batch_.Install(*p.Staged);
         } else {
           // A file a rename cannot stand for (a link inside USERIDS, several hard links, a
           // group this saver is not in): saved alone, by the single save's rules.
           // Read and checked before.
-          WriteIdRecord(*ReadImportLine(p.line), target, &p.seen);
+          WriteIdRecord(*ReadImportLine(p.Line), target, &p.Seen);
         }
       } catch (const dos::ChangedWhileSaving&) {
         return Stop(report, done, EX_TEMPFAIL, NativeOf(target) + " changed while the import ran");
@@ -173,7 +173,7 @@ int Import::Write(WriteReport& report) {
         return Stop(report, done, ExitOfRunError(e.Code), dos::RunErrorMeaning(e.Code));
       }
     }
-    report.Tell(p.id, p.action, NativeOf(target));
+    report.Tell(p.Id, p.Action, NativeOf(target));
   }
   batch_.Finish();
   return report.Close(0);
@@ -196,14 +196,14 @@ int Import::Run(std::string_view text) {
     return status;
   }
   for (const Planned& p : plan_) {
-    const dos::FolderFile target{folder_, p.native};
+    const dos::FolderFile target{folder_, p.Native};
     std::string diff;
-    if (w_.Diffs && p.action != WriteAction::Unchanged) {
-      const ClientIdDefinition record = *ReadImportLine(p.line);
-      const IdRead old = p.seen.Exists ? ReadId(record.Id, target, true) : IdRead{};
-      diff = IdDiff(old.bytes, p.seen.Exists, record, NativeOf(target), w_.ShowPasswords);
+    if (w_.Diffs && p.Action != WriteAction::Unchanged) {
+      const ClientIdDefinition record = *ReadImportLine(p.Line);
+      const IdRead old = p.Seen.Exists ? ReadId(record.Id, target, true) : IdRead{};
+      diff = IdDiff(old.Bytes, p.Seen.Exists, record, NativeOf(target), w_.ShowPasswords);
     }
-    report.Tell(p.id, p.action, NativeOf(target), diff);
+    report.Tell(p.Id, p.Action, NativeOf(target), diff);
   }
   return report.Close(0);
 }

@@ -13,9 +13,9 @@ namespace {
 
 // The lists of an object in the order the file holds them, with the field a fault names.
 struct ListField {
-  const char* key;
-  IdSlots ClientIdDefinition::*slots;
-  UnreadableValue::Field field;
+  const char* Key;
+  IdSlots ClientIdDefinition::*Slots;
+  UnreadableValue::Field Field;
 };
 const ListField kLists[] = {
     {"passwords", &ClientIdDefinition::Passwords, UnreadableValue::Password},
@@ -26,7 +26,7 @@ const ListField kLists[] = {
 
 const char* FieldKey(UnreadableValue::Field field) {
   for (const ListField& l : kLists)
-    if (l.field == field) return l.key;
+    if (l.Field == field) return l.Key;
   return "log";
 }
 
@@ -38,7 +38,7 @@ ordered_json List(const IdSlots& slots) {
 }
 
 struct Fault {
-  std::string text;
+  std::string Text;
 };
 
 // A JSON string as the file holds it: code page 437, upper case.
@@ -84,7 +84,7 @@ class RecordReader : public nlohmann::json_sax<ordered_json> {
         return Fail(key_ + ": not a list");
       }
     } catch (const Fault& f) {
-      return Fail(f.text);
+      return Fail(f.Text);
     }
     return true;
   }
@@ -99,7 +99,7 @@ class RecordReader : public nlohmann::json_sax<ordered_json> {
     key_ = val;
     list_ = nullptr;
     for (const ListField& l : kLists)
-      if (key_ == l.key) list_ = &l;
+      if (key_ == l.Key) list_ = &l;
     if (!list_ && key_ != "id" && key_ != "log" && key_ != "inventory")
       return Fail("unknown key \"" + key_ + "\"");
     if (!seen_.insert(key_).second) return Fail("the key \"" + key_ + "\" is given twice");
@@ -147,7 +147,7 @@ class RecordReader : public nlohmann::json_sax<ordered_json> {
       return Fail(key_ + ": more than " + std::to_string(MaxListEntries) + " entries");
     std::string text = Text(val, Where());
     if (text.empty()) return Fail(Where() + ": empty");
-    (record_.*list_->slots)[slot_++] = std::move(text);
+    (record_.*list_->Slots)[slot_++] = std::move(text);
     return true;
   }
   bool Fail(std::string text) {

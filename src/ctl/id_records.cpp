@@ -42,16 +42,16 @@ dos::FolderFile ExistingIdFile(const std::string& id) {
 
 IdRead ReadId(const std::string& id, const dos::FolderFile& file, bool keepBytes) {
   IdRead r;
-  r.record.Id = id;
-  r.report = ReadIdRecord(file, r.record, keepBytes ? &r.bytes : nullptr);
-  r.record.RunInventory = r.report.Inventory != InventoryLine::None;
-  r.record.Os2Client = r.report.Inventory == InventoryLine::Os2;
+  r.Record.Id = id;
+  r.Report = ReadIdRecord(file, r.Record, keepBytes ? &r.Bytes : nullptr);
+  r.Record.RunInventory = r.Report.Inventory != InventoryLine::None;
+  r.Record.Os2Client = r.Report.Inventory == InventoryLine::Os2;
   return r;
 }
 
 void RefuseDrops(const IdRead& read, const dos::FolderFile& file, bool force) {
-  if (!read.report.Drops() || force) return;
-  Refuse(EX_DATAERR, NativeOf(file) + ": a save would drop " + DropText(read.report) +
+  if (!read.Report.Drops() || force) return;
+  Refuse(EX_DATAERR, NativeOf(file) + ": a save would drop " + DropText(read.Report) +
                          "; --force saves all the same");
 }
 

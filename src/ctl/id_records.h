@@ -20,9 +20,9 @@ std::string DropText(const IdFileReport& report);
 dos::FolderFile ExistingIdFile(const std::string& id);
 
 struct IdRead {
-  ClientIdDefinition record;
-  IdFileReport report;
-  std::string bytes;  // the file as read, where asked
+  ClientIdDefinition Record;
+  IdFileReport Report;
+  std::string Bytes;  // the file as read, where asked
 };
 // The file's inventory line is the record's answer to the two questions.
 IdRead ReadId(const std::string& id, const dos::FolderFile& file, bool keepBytes = false);

@@ -46,9 +46,9 @@ void SaveOne(const ClientIdDefinition& record, const dos::FolderFile& target, co
     }
     read = &looked;
   }
-  const bool existed = read->report.Stamp.Exists;
+  const bool existed = read->Report.Stamp.Exists;
   const std::string bytes = IdFileBytes(record);
-  const WriteAction action = existed && read->bytes == bytes ? WriteAction::Unchanged
+  const WriteAction action = existed && read->Bytes == bytes ? WriteAction::Unchanged
                              : !existed                      ? WriteAction::Created
                              : read == &looked               ? WriteAction::Replaced
                                                              : WriteAction::Changed;
@@ -56,7 +56,7 @@ void SaveOne(const ClientIdDefinition& record, const dos::FolderFile& target, co
   if (!w.DryRun && action != WriteAction::Unchanged) {
     try {
       dos::QuitHold hold;
-      WriteIdRecord(record, target, &read->report.Stamp);
+      WriteIdRecord(record, target, &read->Report.Stamp);
     } catch (const dos::ChangedWhileSaving&) {
       // A file came meanwhile (a writer that takes no lock): never replaced unasked.
       if (!existed && !mayReplace) Exists(target);
@@ -64,7 +64,7 @@ void SaveOne(const ClientIdDefinition& record, const dos::FolderFile& target, co
     }
   }
   report.Tell(Utf8(record.Id), action, NativeOf(target),
-              w.DryRun ? IdDiff(read->bytes, existed, record, NativeOf(target), w.ShowPasswords)
+              w.DryRun ? IdDiff(read->Bytes, existed, record, NativeOf(target), w.ShowPasswords)
                        : std::string());
 }
 
@@ -130,7 +130,7 @@ int IdSet(const IdSetOptions& o, const WriteOptions& w) {
   // console may save the file, and the save below then stops rather than overwrite that.
   std::vector<std::string> passwords;
   if (o.PasswordsFrom) passwords = ReadPasswords(*o.PasswordsFrom, id);
-  ClientIdDefinition d = r.record;
+  ClientIdDefinition d = r.Record;
   if (log) d.Passwords[0] = *log;
   if (o.PasswordsFrom) SetList(d.Passwords, passwords);
   if (ListOf(d.Passwords).empty())
@@ -153,7 +153,7 @@ int IdSet(const IdSetOptions& o, const WriteOptions& w) {
 
   // Back into the very file read, where it stands; a change since it was read stops it. The
   // passwords were read before the lock: a slow producer never keeps others waiting.
-  const dos::FolderFile& target = *r.report.File;
+  const dos::FolderFile& target = *r.Report.File;
   Output out;
   WriteReport report(out, w, "id");
   {
@@ -168,19 +168,19 @@ namespace {
 // The record `o.From`'s file gives, named `o.New`: its header and inventory line name the new
 // ID; every other value is kept as the file holds it.
 struct Copied {
-  dos::FolderFile from;
-  IdRead read;
-  ClientIdDefinition record;
+  dos::FolderFile From;
+  IdRead Read;
+  ClientIdDefinition Record;
 };
 
 Copied CopyOf(const IdCopyOptions& o) {
   const std::string from = IdValue(o.From), to = IdValue(o.New);
   if (from == to) Refuse(EX_DATAERR, "ID " + Utf8(from) + " twice: give another ID to copy to");
   Copied c{ExistingIdFile(from), {}, {}};
-  c.read = ReadId(from, c.from, true);
-  RefuseDrops(c.read, c.from, o.Force);
-  c.record = c.read.record;
-  c.record.Id = to;
+  c.Read = ReadId(from, c.From, true);
+  RefuseDrops(c.Read, c.From, o.Force);
+  c.Record = c.Read.Record;
+  c.Record.Id = to;
   return c;
 }
 
@@ -190,16 +190,16 @@ int IdCopy(const IdCopyOptions& o, const WriteOptions& w) {
   dos::SetLockProgram("zemctl copy");
   Copied c = CopyOf(o);
   // A copy never shares the passwords of the ID it was made from.
-  const std::vector<std::string> passwords = ReadPasswords(o.PasswordsFrom, c.record.Id);
-  SetList(c.record.Passwords, passwords);
-  CheckReadsBack(c.record, "--dload");
+  const std::vector<std::string> passwords = ReadPasswords(o.PasswordsFrom, c.Record.Id);
+  SetList(c.Record.Passwords, passwords);
+  CheckReadsBack(c.Record, "--dload");
   if (!w.DryRun) CheckDefinitionFolder("USERIDS");
-  const dos::FolderFile target = IdFile(c.record.Id);
+  const dos::FolderFile target = IdFile(c.Record.Id);
   Output out;
   WriteReport report(out, w, "id");
   {
     const auto lock = LockFor(target, w);
-    SaveOne(c.record, target, nullptr, o.Replace, report);
+    SaveOne(c.Record, target, nullptr, o.Replace, report);
   }
   return report.Close(0);
 }
@@ -208,32 +208,32 @@ int IdRename(const IdCopyOptions& o, const WriteOptions& w) {
   dos::SetLockProgram("zemctl rename");
   Copied c = CopyOf(o);
   if (!w.DryRun) CheckDefinitionFolder("USERIDS");
-  const dos::FolderFile target = IdFile(c.record.Id);
+  const dos::FolderFile target = IdFile(c.Record.Id);
   Output out;
   WriteReport report(out, w, "id");
   const auto lock = LockFor(target, w);
   // Under the lock, before anything is written: the old file is still the one read.
-  if (dos::StampOf(c.from) != c.read.report.Stamp) ChangedWhileWriting(c.from);
-  SaveOne(c.record, target, nullptr, o.Replace, report);
-  const std::string old = Utf8(c.read.record.Id);
+  if (dos::StampOf(c.From) != c.Read.Report.Stamp) ChangedWhileWriting(c.From);
+  SaveOne(c.Record, target, nullptr, o.Replace, report);
+  const std::string old = Utf8(c.Read.Record.Id);
   if (w.DryRun) {
-    report.Tell(old, WriteAction::Deleted, NativeOf(c.from),
-                RemovalDiff(c.read.bytes, NativeOf(c.from), w.ShowPasswords));
+    report.Tell(old, WriteAction::Deleted, NativeOf(c.From),
+                RemovalDiff(c.Read.Bytes, NativeOf(c.From), w.ShowPasswords));
     return report.Close(0);
   }
   std::string backup;
   try {
     dos::QuitHold hold;
-    backup = dos::RemoveKeepingBackup(c.from, &c.read.report.Stamp);
+    backup = dos::RemoveKeepingBackup(c.From, &c.Read.Report.Stamp);
   } catch (const dos::ChangedWhileSaving&) {
-    Refuse(EX_TEMPFAIL, NativeOf(target) + " is written, but " + NativeOf(c.from) +
+    Refuse(EX_TEMPFAIL, NativeOf(target) + " is written, but " + NativeOf(c.From) +
                             " changed meanwhile and stays; look at both");
   } catch (const dos::RunError& e) {
     ReportFailure(e);
     Refuse(ExitOfRunError(e.Code),
-           NativeOf(target) + " is written, but " + NativeOf(c.from) + " stays");
+           NativeOf(target) + " is written, but " + NativeOf(c.From) + " stays");
   }
-  report.Tell(old, WriteAction::Deleted, NativeOf(c.from), "", backup);
+  report.Tell(old, WriteAction::Deleted, NativeOf(c.From), "", backup);
   return report.Close(0);
 }
 

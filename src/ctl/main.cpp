@@ -29,23 +29,23 @@ const char* const kExitCodes =
 
 // What the command line asks: the values the options fill in, and the command they choose.
 struct Request {
-  std::string home;
-  std::function<int()> run;
-  bool longForm = false, json = false, all = false;
-  std::string name;  // of the ID or DLOAD shown
-  std::optional<std::string> dload;
-  std::vector<std::string> names;
-  IdCreateOptions create;
-  IdSetOptions set;
-  IdCopyOptions copy;
-  IdImportOptions import;
-  bool importDiff = false;
-  WriteOptions write;
+  std::string Home;
+  std::function<int()> Run;
+  bool LongForm = false, Json = false, All = false;
+  std::string Name;  // of the ID or DLOAD shown
+  std::optional<std::string> Dload;
+  std::vector<std::string> Names;
+  IdCreateOptions Create;
+  IdSetOptions Set;
+  IdCopyOptions Copy;
+  IdImportOptions Import;
+  bool ImportDiff = false;
+  WriteOptions Write;
 };
 
 // Options every command takes: --home (also after the command), --json.
 void AddJson(CLI::App* cmd, Request& r, const char* what = "JSON for machines") {
-  cmd->add_flag("--json", r.json, what);
+  cmd->add_flag("--json", r.Json, what);
 }
 
 // One value an occurrence: a command is never taken for the next argument.
@@ -56,11 +56,11 @@ CLI::Option* Each(CLI::Option* o) {
 // --dry-run and what goes with it, on a command that writes; `diffs` where the dry run shows
 // a diff of each file by itself.
 void AddWriting(CLI::App* cmd, Request& r, bool diffs) {
-  cmd->add_flag("--dry-run", r.write.DryRun,
+  cmd->add_flag("--dry-run", r.Write.DryRun,
                 diffs ? "Write nothing; tell what would be written, with a diff of each file"
                       : "Write nothing; tell what would be written");
   if (diffs)
-    cmd->add_flag("--show-passwords", r.write.ShowPasswords,
+    cmd->add_flag("--show-passwords", r.Write.ShowPasswords,
                   "Show passwords in the diffs (PW=******** otherwise)");
   AddJson(cmd, r, "Report {id, action, file} objects as JSON");
 }
@@ -68,27 +68,27 @@ void AddWriting(CLI::App* cmd, Request& r, bool diffs) {
 // A writing command's run, its write options complete: `diffs` as AddWriting's.
 void RunWriting(CLI::App* cmd, Request& r, bool diffs, std::function<int()> run) {
   cmd->callback([&r, diffs, run = std::move(run)] {
-    r.write.Json = r.json;
-    r.write.Diffs = diffs || r.importDiff;
-    r.run = run;
+    r.Write.Json = r.Json;
+    r.Write.Diffs = diffs || r.ImportDiff;
+    r.Run = run;
   });
 }
 
 void AddIdReading(CLI::App* id, Request& r) {
   CLI::App* idList = id->add_subcommand("list", "The IDs, one a line");
-  idList->add_flag("--long", r.longForm, "Read every file and show what it holds");
-  idList->add_option("--dload", r.dload, "Only the IDs that use this DLOAD");
+  idList->add_flag("--long", r.LongForm, "Read every file and show what it holds");
+  idList->add_option("--dload", r.Dload, "Only the IDs that use this DLOAD");
   AddJson(idList, r);
-  idList->callback([&r] { r.run = [&r] { return IdList(r.longForm, r.json, r.dload); }; });
+  idList->callback([&r] { r.Run = [&r] { return IdList(r.LongForm, r.Json, r.Dload); }; });
 
   CLI::App* idShow = id->add_subcommand("show", "What one ID file holds");
-  idShow->add_option("ID", r.name, "The ID")->required();
+  idShow->add_option("ID", r.Name, "The ID")->required();
   AddJson(idShow, r, "The ID object as JSON");
-  idShow->callback([&r] { r.run = [&r] { return IdShow(r.name, r.json); }; });
+  idShow->callback([&r] { r.Run = [&r] { return IdShow(r.Name, r.Json); }; });
 }
 
 void AddIdCreate(CLI::App* id, Request& r) {
-  IdCreateOptions& create = r.create;
+  IdCreateOptions& create = r.Create;
   CLI::App* idCreate = id->add_subcommand(
       "create", "Write a new ID file, as Create ID writes it for the same answers");
   idCreate->add_option("ID", create.Id, "The ID: 1 to 8 characters of A-Z and 0-9")->required();
@@ -109,11 +109,11 @@ void AddIdCreate(CLI::App* id, Request& r) {
                             "A command run after file movement (repeat for more)"));
   idCreate->add_flag("--replace", create.Replace, "Replace an existing ID file of that ID");
   AddWriting(idCreate, r, true);
-  RunWriting(idCreate, r, true, [&r] { return IdCreate(r.create, r.write); });
+  RunWriting(idCreate, r, true, [&r] { return IdCreate(r.Create, r.Write); });
 }
 
 void AddIdSet(CLI::App* id, Request& r) {
-  IdSetOptions& set = r.set;
+  IdSetOptions& set = r.Set;
   CLI::App* idSet = id->add_subcommand("set", "Change an existing ID file");
   idSet->add_option("ID", set.Id, "The ID")->required();
   idSet->add_option("--log", set.Log, "The LOG file name, with or without .LOG");
@@ -137,21 +137,21 @@ void AddIdSet(CLI::App* id, Request& r) {
                   "anyway?\")");
   AddWriting(idSet, r, true);
   idSet->callback([&r] {
-    const IdSetOptions& set = r.set;
+    const IdSetOptions& set = r.Set;
     // Nothing asked of it: a bare `set` would rewrite the file for no reason.
     if (!set.Log && !set.PasswordsFrom && !set.Inventory && set.AddDloads.empty() &&
         set.RemoveDloads.empty() && set.Before.empty() && set.After.empty() && !set.NoBefore &&
         !set.NoAfter)
       throw CLI::ValidationError("id set", "nothing to change");
-    r.write.Json = r.json;
-    r.write.Diffs = true;
-    r.run = [&r] { return IdSet(r.set, r.write); };
+    r.Write.Json = r.Json;
+    r.Write.Diffs = true;
+    r.Run = [&r] { return IdSet(r.Set, r.Write); };
   });
 }
 
 // copy, rename and delete: whole files.
 void AddIdFiles(CLI::App* id, Request& r) {
-  IdCopyOptions& copy = r.copy;
+  IdCopyOptions& copy = r.Copy;
   CLI::App* idCopy =
       id->add_subcommand("copy", "A new ID file with another ID's values and passwords of its own");
   idCopy->add_option("FROM", copy.From, "The ID to copy")->required();
@@ -164,7 +164,7 @@ void AddIdFiles(CLI::App* id, Request& r) {
   idCopy->add_flag("--replace", copy.Replace, "Replace an existing ID file of the new ID");
   idCopy->add_flag("--force", copy.Force, "Copy even when FROM holds lines a save drops");
   AddWriting(idCopy, r, true);
-  RunWriting(idCopy, r, true, [&r] { return IdCopy(r.copy, r.write); });
+  RunWriting(idCopy, r, true, [&r] { return IdCopy(r.Copy, r.Write); });
 
   CLI::App* idRename = id->add_subcommand(
       "rename", "Give an ID another name: NEW written, then OLD to your backup folder");
@@ -173,24 +173,24 @@ void AddIdFiles(CLI::App* id, Request& r) {
   idRename->add_flag("--replace", copy.Replace, "Replace an existing ID file of the new ID");
   idRename->add_flag("--force", copy.Force, "Rename even when OLD holds lines a save drops");
   AddWriting(idRename, r, true);
-  RunWriting(idRename, r, true, [&r] { return IdRename(r.copy, r.write); });
+  RunWriting(idRename, r, true, [&r] { return IdRename(r.Copy, r.Write); });
 
   CLI::App* idDelete =
       id->add_subcommand("delete", "Remove ID files, each kept in your backup folder first");
-  idDelete->add_option("ID", r.names, "The IDs")->required();
+  idDelete->add_option("ID", r.Names, "The IDs")->required();
   AddWriting(idDelete, r, false);
-  RunWriting(idDelete, r, false, [&r] { return IdDelete(r.names, r.write); });
+  RunWriting(idDelete, r, false, [&r] { return IdDelete(r.Names, r.Write); });
 }
 
 // export and import: JSON Lines out and in.
 void AddIdTransfer(CLI::App* id, Request& r) {
   CLI::App* idExport = id->add_subcommand(
       "export", "ID objects as JSON Lines, one a line (every ID when none given)");
-  idExport->add_option("ID", r.names, "IDs to export");
+  idExport->add_option("ID", r.Names, "IDs to export");
   AddJson(idExport, r, "One JSON list rather than JSON Lines");
-  idExport->callback([&r] { r.run = [&r] { return IdExport(r.names, r.json); }; });
+  idExport->callback([&r] { r.Run = [&r] { return IdExport(r.Names, r.Json); }; });
 
-  IdImportOptions& import = r.import;
+  IdImportOptions& import = r.Import;
   CLI::App* idImport = id->add_subcommand(
       "import", "Write ID files from JSON Lines (every record checked before any is written)");
   idImport->add_option("FILE", import.From, "JSON Lines, or - for standard input")->required();
@@ -199,33 +199,33 @@ void AddIdTransfer(CLI::App* id, Request& r) {
                      "Take values as the file format holds them, and replace files holding "
                      "lines a save drops");
   AddWriting(idImport, r, false);
-  idImport->add_flag("--diff", r.importDiff, "With --dry-run, a diff of each file");
-  idImport->add_flag("--show-passwords", r.write.ShowPasswords,
+  idImport->add_flag("--diff", r.ImportDiff, "With --dry-run, a diff of each file");
+  idImport->add_flag("--show-passwords", r.Write.ShowPasswords,
                      "Show passwords in the diffs (PW=******** otherwise)");
-  RunWriting(idImport, r, false, [&r] { return IdImport(r.import, r.write); });
+  RunWriting(idImport, r, false, [&r] { return IdImport(r.Import, r.Write); });
 }
 
 void AddDload(CLI::App& app, Request& r) {
   CLI::App* dload = app.add_subcommand("dload", "DLOAD files (DLOADS/<name>.DLD)");
   dload->require_subcommand(1);
   CLI::App* dloadList = dload->add_subcommand("list", "The DLOADs, one a line");
-  dloadList->add_flag("--long", r.longForm, "Read every file and show what it holds");
+  dloadList->add_flag("--long", r.LongForm, "Read every file and show what it holds");
   AddJson(dloadList, r);
-  dloadList->callback([&r] { r.run = [&r] { return DloadList(r.longForm, r.json); }; });
+  dloadList->callback([&r] { r.Run = [&r] { return DloadList(r.LongForm, r.Json); }; });
   CLI::App* dloadShow = dload->add_subcommand("show", "What one DLOAD file holds");
-  dloadShow->add_option("NAME", r.name, "The DLOAD name")->required();
+  dloadShow->add_option("NAME", r.Name, "The DLOAD name")->required();
   AddJson(dloadShow, r);
-  dloadShow->callback([&r] { r.run = [&r] { return DloadShow(r.name, r.json); }; });
+  dloadShow->callback([&r] { r.Run = [&r] { return DloadShow(r.Name, r.Json); }; });
   CLI::App* refresh = dload->add_subcommand(
       "refresh", "Read each DLOAD's directory again: new sizes and dates, files gone dropped");
-  CLI::Option* names = refresh->add_option("NAME", r.names, "The DLOADs");
-  refresh->add_flag("--all", r.all, "Every DLOAD")->excludes(names);
+  CLI::Option* names = refresh->add_option("NAME", r.Names, "The DLOADs");
+  refresh->add_flag("--all", r.All, "Every DLOAD")->excludes(names);
   AddWriting(refresh, r, true);
   refresh->callback([&r] {
-    if (r.names.empty() && !r.all) throw CLI::ValidationError("dload refresh", "NAME or --all");
-    r.write.Json = r.json;
-    r.write.Diffs = true;
-    r.run = [&r] { return DloadRefresh(r.names, r.all, r.write); };
+    if (r.Names.empty() && !r.All) throw CLI::ValidationError("dload refresh", "NAME or --all");
+    r.Write.Json = r.Json;
+    r.Write.Diffs = true;
+    r.Run = [&r] { return DloadRefresh(r.Names, r.All, r.Write); };
   });
 }
 
@@ -233,7 +233,7 @@ void AddCheck(CLI::App& app, Request& r) {
   CLI::App* check = app.add_subcommand(
       "check", "The console's Check definitions: every ID and DLOAD file; exit 1 on a problem");
   AddJson(check, r);
-  check->callback([&r] { r.run = [&r] { return CheckDefinitions(r.json); }; });
+  check->callback([&r] { r.Run = [&r] { return CheckDefinitions(r.Json); }; });
 }
 
 // The program's directory, or the one --home names (a native path, relative to the working
@@ -250,12 +250,12 @@ bool SetHome(const std::string& home) {
 }
 
 int Run(Request& r) {
-  if (!SetHome(r.home)) {
+  if (!SetHome(r.Home)) {
     Note("the program's own directory cannot be found; give --home");
     return EX_USAGE;
   }
   try {
-    return r.run();
+    return r.Run();
   } catch (const CtlFailure& f) {
     Note(f.Message);
     return f.Exit;
@@ -303,7 +303,7 @@ int Main(int argc, char** argv) {
   // Options of the program are taken after a command too: `zemctl id list --home DIR`.
   app.fallthrough();
   Request r;
-  app.add_option("--home", r.home,
+  app.add_option("--home", r.Home,
                  "The program directory holding USERIDS and DLOADS (default: the directory "
                  "zemctl lies in)")
       ->check(CLI::ExistingDirectory);

@@ -104,10 +104,10 @@ DefinitionCheck::Found DefinitionCheck::At(const char* folder,
 // A file's name the service cannot open: a device name (CON.ID is the console), or control
 // characters. True when it told one.
 bool DefinitionCheck::CheckFileName(const Found& f, const std::string& base) {
-  if (f.controlName) {
-    Problem(f.shown, "control-name", "the name holds control characters");
+  if (f.ControlName) {
+    Problem(f.Shown, "control-name", "the name holds control characters");
   } else if (IsDeviceName(base)) {
-    Problem(f.shown, "device-name",
+    Problem(f.Shown, "device-name",
             base + " is a DOS device name: the service cannot open this file");
   } else {
     return false;
@@ -205,40 +205,40 @@ bool DefinitionCheck::Read(const Found& f, const std::function<void()>& read) {
     read();
     return true;
   } catch (const dos::RefusedLink& e) {
-    Problem(f.shown, "link", dos::Utf8ToCp437(e.Note));
+    Problem(f.Shown, "link", dos::Utf8ToCp437(e.Note));
   } catch (const dos::RunError& e) {
-    Problem(f.shown, "unreadable", "cannot be read: " + dos::RunErrorMeaning(e.Code));
+    Problem(f.Shown, "unreadable", "cannot be read: " + dos::RunErrorMeaning(e.Code));
   }
   return false;
 }
 
 void DefinitionCheck::CheckId(const Found& f) {
   ClientIdDefinition record;
-  record.Id = NameWithoutExtension(f.shown, 3);
+  record.Id = NameWithoutExtension(f.Shown, 3);
   if (!CheckFileName(f, record.Id) && !IsValidId(record.Id))
-    Problem(f.shown, "invalid-name", "the name is not a valid ID");
+    Problem(f.Shown, "invalid-name", "the name is not a valid ID");
   IdFileReport report;
-  if (!Read(f, [&] { report = ReadIdRecord(f.file, record); })) return;
+  if (!Read(f, [&] { report = ReadIdRecord(f.File, record); })) return;
   if (report.Stamp.Mode & S_IROTH)
-    Problem(f.shown, "readable-by-others", "readable by every local user: it holds passwords");
+    Problem(f.Shown, "readable-by-others", "readable by every local user: it holds passwords");
   bool password = false;
   for (int k = 1; k <= MaxListEntries; ++k) password |= !record.Passwords[k].empty();
-  if (!password) Problem(f.shown, "no-password", "no password");
-  CheckIdValues(f.shown, record);
+  if (!password) Problem(f.Shown, "no-password", "no password");
+  CheckIdValues(f.Shown, record);
   for (int k = 1; k <= MaxListEntries; ++k) {
     const std::string& name = record.DloadNames[k];
     if (name.empty()) continue;
     named_.insert(name);
     if (HoldsControlCharacters(name)) continue;  // told with the values
     if (IsDeviceName(name)) {
-      Problem(f.shown, "device-dload",
+      Problem(f.Shown, "device-dload",
               "DLOAD " + name + ": a DOS device name, no DLOAD file can have it", name);
     } else if (!dloadNames_.count(name)) {
-      Problem(f.shown, "missing-dload", "DLOAD " + name + ": no DLOADS\\" + name + ".DLD", name);
+      Problem(f.Shown, "missing-dload", "DLOAD " + name + ": no DLOADS\\" + name + ".DLD", name);
     }
   }
   const std::vector<std::string> parts = DropParts(report);
-  if (!parts.empty()) Problem(f.shown, "drops", "SAVE drops " + JoinedWithAnd(parts));
+  if (!parts.empty()) Problem(f.Shown, "drops", "SAVE drops " + JoinedWithAnd(parts));
 }
 
 void DefinitionCheck::CheckIdValues(const std::string& shown, const ClientIdDefinition& record) {
@@ -267,21 +267,21 @@ const std::map<std::string, size_t>* DefinitionCheck::FilesOf(const std::string&
   auto [it, fresh] = directories_.try_emplace(where->Native);
   Directory& d = it->second;
   if (fresh) {
-    dos::ListDirectory(dos::HostPathOf(*where).Join("*.*"), 0, d.listing);
-    for (size_t i = 0; i < d.listing.size(); ++i) d.byName[std::string(d.listing.Name(i))] = i;
+    dos::ListDirectory(dos::HostPathOf(*where).Join("*.*"), 0, d.Listing);
+    for (size_t i = 0; i < d.Listing.size(); ++i) d.ByName[std::string(d.Listing.Name(i))] = i;
   }
-  *listing = &d.listing;
-  return &d.byName;
+  *listing = &d.Listing;
+  return &d.ByName;
 }
 
 void DefinitionCheck::CheckDload(const Found& f) {
-  const std::string name = NameWithoutExtension(f.shown, 4);
+  const std::string name = NameWithoutExtension(f.Shown, 4);
   if (!CheckFileName(f, name) && !IsValidDloadName(name))
-    Problem(f.shown, "invalid-name", "the name is not a valid DLOAD name");
+    Problem(f.Shown, "invalid-name", "the name is not a valid DLOAD name");
   auto read = ReadResult<DloadFileContents>::Failure("");
-  if (!Read(f, [&] { read = ReadDloadFile(f.file); })) return;
+  if (!Read(f, [&] { read = ReadDloadFile(f.File); })) return;
   if (!read) {
-    Problem(f.shown, "layout", "not in the console's layout: " + read.Why());
+    Problem(f.Shown, "layout", "not in the console's layout: " + read.Why());
   } else {
     const DloadFileContents& c = *read;
     const DownloadDefinition& d = c.Definition;
@@ -289,7 +289,7 @@ void DefinitionCheck::CheckDload(const Found& f) {
                                       {&d.SourceDirectory, "the source directory"},
                                       {&d.DestinationDirectory, "the destination"}}) {
       if (HoldsControlCharacters(*value))
-        Problem(f.shown, "control-characters", std::string(what) + " holds control characters");
+        Problem(f.Shown, "control-characters", std::string(what) + " holds control characters");
     }
     const std::string& spec = c.Definition.DirectorySpec;
     const dos::Listing* listing = nullptr;
@@ -297,7 +297,7 @@ void DefinitionCheck::CheckDload(const Found& f) {
     std::string dir, base, ext;
     dos::FSplit(spec, dir, base, ext);
     if (!files) {
-      Problem(f.shown, "directory-gone",
+      Problem(f.Shown, "directory-gone",
               "the original selected directory " + dos::FExpand(dir) + " no longer exists");
     } else {
       for (const ListedFile& l : c.Files) {
@@ -305,23 +305,23 @@ void DefinitionCheck::CheckDload(const Found& f) {
         dos::SearchRec rec;
         if (it == files->end() || !dos::ReadDetails(*listing, it->second, rec) ||
             (rec.Attr & dos::Directory)) {
-          Problem(f.shown, "file-gone", l.Name + " is gone from " + dos::FExpand(dir));
+          Problem(f.Shown, "file-gone", l.Name + " is gone from " + dos::FExpand(dir));
           continue;
         }
         const std::string now = CatalogueDetails(CatalogueLine(rec.Name, rec.Size, rec.Time));
         if (now != l.Details)
-          Problem(f.shown, "file-changed", l.Name + " changed: " + l.Details + ", now " + now);
+          Problem(f.Shown, "file-changed", l.Name + " changed: " + l.Details + ", now " + now);
       }
     }
     int64_t sum = 0;
     for (const ListedFile& l : c.Files) sum += l.Size;
     if (sum != c.RequiredSpace || int64_t(c.Files.size()) != c.FileCount)
-      Problem(f.shown, "total",
+      Problem(f.Shown, "total",
               "required space=" + FormatLong(c.RequiredSpace) + " of " +
                   std::to_string(c.FileCount) + " files, but the files listed are " +
                   FormatLong(sum) + " bytes in " + std::to_string(c.Files.size()));
   }
-  if (!named_.count(name)) Problem(f.shown, "unused", "no ID names it");
+  if (!named_.count(name)) Problem(f.Shown, "unused", "no ID names it");
 }
 
 std::string DefinitionCheck::Summary() const {

@@ -64,9 +64,9 @@ class DefinitionCheck {
 
  private:
   struct Found {
-    std::string shown;
-    dos::FolderFile file;
-    bool controlName = false;  // its name holds control characters
+    std::string Shown;
+    dos::FolderFile File;
+    bool ControlName = false;  // its name holds control characters
   };
   // A file of a listing as it is checked: its name is taken only then, so that a check of
   // 100,000 files does not hold 100,000 names twice.
@@ -101,8 +101,8 @@ class DefinitionCheck {
   size_t problemCount_ = 0;
   std::function<void(const CheckProblem&)> sink_;
   struct Directory {
-    dos::Listing listing;
-    std::map<std::string, size_t> byName;
+    dos::Listing Listing;
+    std::map<std::string, size_t> ByName;
   };
   std::map<std::string, Directory> directories_;  // by native path
 };

@@ -226,18 +226,18 @@ ReadResult<DloadFileContents> ReadDloadLines(dos::TextReader& in) {
     return wrong("the file ends at line " + std::to_string(lines.size()) +
                  ", before its file lines");
   const struct {
-    size_t line;
-    const char* label;
-    const char* written;
-    std::string* value;
+    size_t Line;
+    const char* Label;
+    const char* Written;
+    std::string* Value;
   } labelled[] = {{1, "ORIGINAL SELECTED DIRECTORY", kDirectorySpecLabel, &d.DirectorySpec},
                   {2, "SOURCE DIRECTORY TO DISTRIBUTE", kSourceLabel, &d.SourceDirectory},
                   {4, "DESTINATION OF DISTRIBUTION", kDestinationLabel, &d.DestinationDirectory}};
   for (const auto& l : labelled) {
-    if (!LabelledValue(lines[l.line], l.label, *l.value))
-      return wrong(lineNo(l.line) + " is not " + Quoted(std::string(l.label) + " = ..."));
-    if (std::strlen(l.written) + l.value->size() > dos::MaxLineLength)
-      return wrong(tooLong(l.line));
+    if (!LabelledValue(lines[l.Line], l.Label, *l.Value))
+      return wrong(lineNo(l.Line) + " is not " + Quoted(std::string(l.Label) + " = ..."));
+    if (std::strlen(l.Written) + l.Value->size() > dos::MaxLineLength)
+      return wrong(tooLong(l.Line));
   }
   const std::string create = Normalized(lines[3]);
   if (create == "CREATE DIRECTORY") {

@@ -272,17 +272,17 @@ std::optional<UnreadableValue> FirstUnreadableValue(const ClientIdDefinition& id
   std::string why = UnreadableReason("LOG=", id.Passwords[0], false);
   if (!why.empty()) return UnreadableValue{UnreadableValue::Log, 0, why};
   const struct {
-    UnreadableValue::Field field;
-    const char* key;
-    const IdSlots* slots;
+    UnreadableValue::Field Field;
+    const char* Key;
+    const IdSlots* Slots;
   } lists[] = {{UnreadableValue::Password, "PW=", &id.Passwords},
                {UnreadableValue::PreCommand, "CMD=", &id.PreCommands},
                {UnreadableValue::DloadName, "DLOAD=", &id.DloadNames},
                {UnreadableValue::PostCommand, "CMD=", &id.PostCommands}};
   for (const auto& l : lists) {
     for (int i = 1; i <= MaxListEntries; ++i) {
-      why = UnreadableReason(l.key, (*l.slots)[i], true);
-      if (!why.empty()) return UnreadableValue{l.field, i, why};
+      why = UnreadableReason(l.Key, (*l.Slots)[i], true);
+      if (!why.empty()) return UnreadableValue{l.Field, i, why};
     }
   }
   return std::nullopt;

@@ -49,19 +49,19 @@ std::optional<UnreadableValue> FirstNewValueAgainstRules(const ClientIdDefinitio
     if (!why.empty()) return UnreadableValue{UnreadableValue::Log, 0, why};
   }
   const struct {
-    UnreadableValue::Field field;
-    IdSlots ClientIdDefinition::*slots;
+    UnreadableValue::Field Field;
+    IdSlots ClientIdDefinition::*Slots;
   } lists[] = {{UnreadableValue::Password, &ClientIdDefinition::Passwords},
                {UnreadableValue::PreCommand, &ClientIdDefinition::PreCommands},
                {UnreadableValue::DloadName, &ClientIdDefinition::DloadNames},
                {UnreadableValue::PostCommand, &ClientIdDefinition::PostCommands}};
   for (const auto& l : lists) {
-    const IdSlots& slots = record.*l.slots;
+    const IdSlots& slots = record.*l.Slots;
     for (int i = 1; i <= MaxListEntries; ++i) {
       const std::string& value = slots[i];
-      if (value.empty() || (file && Holds(file->*l.slots, value))) continue;
+      if (value.empty() || (file && Holds(file->*l.Slots, value))) continue;
       std::string why;
-      switch (l.field) {
+      switch (l.Field) {
         case UnreadableValue::Password:
           why = NameReason(value, false);
           break;
@@ -71,7 +71,7 @@ std::optional<UnreadableValue> FirstNewValueAgainstRules(const ClientIdDefinitio
         default:
           why = CommandReason(value);
       }
-      if (!why.empty()) return UnreadableValue{l.field, i, why};
+      if (!why.empty()) return UnreadableValue{l.Field, i, why};
     }
   }
   return std::nullopt;

@@ -10,31 +10,31 @@
 namespace {
 
 struct PromptLayout {
-  int width;   // 0: as the message needs
-  int maxLen;  // characters the input line takes
-  int inputLeft, inputRight;
-  int okLeft, secondLeft;  // -1: centred pair
+  int Width;   // 0: as the message needs
+  int MaxLen;  // characters the input line takes
+  int InputLeft, InputRight;
+  int OkLeft, SecondLeft;  // -1: centred pair
 };
 
 std::string RunPrompt(const std::string& message, const std::string& initial,
                       const std::string& title, const std::string& label,
                       const std::string& secondCaption, const PromptLayout& p) {
   MessageLayoutResult l = MessageLayout(message, 26, 10);
-  int w = p.width ? p.width : l.Width;
+  int w = p.Width ? p.Width : l.Width;
   int h = l.Height;
   TDialog d(TRect(0, 0, w, h), title);
   d.Options |= ofCentered;
   d.Insert(new TStaticText(TRect(1, 2, w - 1, h - 1), l.DisplayText));
-  auto* input = new TInputLine(TRect(p.inputLeft, h - 6, p.inputRight, h - 5), p.maxLen);
+  auto* input = new TInputLine(TRect(p.InputLeft, h - 6, p.InputRight, h - 5), p.MaxLen);
   d.Insert(input);
-  d.Insert(new TLabel(TRect(p.inputLeft, h - 7, p.inputRight, h - 6), label, input));
-  int ok = p.okLeft >= 0 ? p.okLeft : (w - 22) / 2;
-  int second = p.secondLeft >= 0 ? p.secondLeft : ok + 12;
+  d.Insert(new TLabel(TRect(p.InputLeft, h - 7, p.InputRight, h - 6), label, input));
+  int ok = p.OkLeft >= 0 ? p.OkLeft : (w - 22) / 2;
+  int second = p.SecondLeft >= 0 ? p.SecondLeft : ok + 12;
   d.Insert(new FramedButton(TRect(ok, h - 4, ok + 10, h - 1), "~O~k", cmOK, bfDefault));
   d.Insert(new FramedButton(TRect(second, h - 4, second + 10, h - 1), secondCaption, cmCancel,
                             bfNormal));
   d.SelectNext(true);  // from the last control round to the input line
-  const std::string shown = initial.substr(0, static_cast<size_t>(p.maxLen));
+  const std::string shown = initial.substr(0, static_cast<size_t>(p.MaxLen));
   input->Data = shown;
   input->SelectAll(true);
   uint16_t result = TProgram::DeskTop->ExecView(&d);

@@ -67,8 +67,8 @@ int OpenChain(const std::string& base, const std::vector<const char*>& below, st
 
 BackupFolder OpenBackupFolder() {
   struct Place {
-    std::string base;
-    std::vector<const char*> below;
+    std::string Base;
+    std::vector<const char*> Below;
   };
   std::vector<Place> places;
   const std::vector<const char*> fromHome = {".local", "state", "zemadm", "backup"};
@@ -81,12 +81,12 @@ BackupFolder OpenBackupFolder() {
   }
   // The environment may be another user's (su without -): the saver's own home comes next.
   if (struct passwd* pw = getpwuid(geteuid()); pw && pw->pw_dir && pw->pw_dir[0] == '/')
-    if (places.empty() || places[0].base != pw->pw_dir || places[0].below != fromHome)
+    if (places.empty() || places[0].Base != pw->pw_dir || places[0].Below != fromHome)
       places.push_back({pw->pw_dir, fromHome});
   BackupFolder folder;
   for (const Place& p : places) {
     std::string why;
-    folder.Fd = OpenChain(p.base, p.below, folder.Path, why);
+    folder.Fd = OpenChain(p.Base, p.Below, folder.Path, why);
     if (folder.Fd >= 0) {
       folder.Why.clear();
       return folder;
@@ -144,8 +144,8 @@ std::string RemoveKeepingBackup(const FolderFile& file, const FileStamp* expecte
     throw RunError(DosCodeFromErrno(err, IoStep::OpenFile), file.Path());
   }
   struct Closer {
-    int fd;
-    ~Closer() { CurrentHost().Close(fd); }
+    int Fd;
+    ~Closer() { CurrentHost().Close(Fd); }
   } closer{fd};
   struct stat st {};
   if (host.Fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) throw RunError(5, file.Path());

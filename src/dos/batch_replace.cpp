@@ -44,17 +44,17 @@ std::optional<size_t> BatchReplace::Stage(const std::string& name, std::string_v
       return std::nullopt;
   }
   Staged s{name, "", expected};
-  const int fd = CreateTemporary(dir, s.temp);
+  const int fd = CreateTemporary(dir, s.Temp);
   if (fd < 0) throw RunError(DosCodeFromErrno(errno, IoStep::OpenFile), PathOf(name));
   struct Closer {
-    int fd;
+    int Fd;
     ~Closer() {
-      if (fd >= 0) CurrentHost().Close(fd);
+      if (Fd >= 0) CurrentHost().Close(Fd);
     }
   } closer{fd};
   staged_.push_back(s);  // from here on its temporary file goes with the rest
   auto unstage = [&] {
-    host.UnlinkAt(dir, s.temp.c_str(), 0);
+    host.UnlinkAt(dir, s.Temp.c_str(), 0);
     staged_.pop_back();
   };
   if (!WriteAll(fd, bytes)) throw RunError(DosCodeFromErrno(errno, IoStep::Write), PathOf(name));
@@ -87,7 +87,7 @@ std::optional<size_t> BatchReplace::Stage(const std::string& name, std::string_v
     return std::nullopt;
   }
   // A file that will not close may not hold what was written.
-  closer.fd = -1;
+  closer.Fd = -1;
   if (host.Close(fd) != 0) throw RunError(DosCodeFromErrno(errno, IoStep::Write), PathOf(name));
   return staged_.size() - 1;
 }
@@ -102,18 +102,18 @@ void BatchReplace::Install(size_t k) {
   Host& host = CurrentHost();
   Staged& s = staged_[k];
   const int dir = folder_->Fd();
-  if (s.expected.Exists) {
+  if (s.Expected.Exists) {
     struct stat entry {};
-    if (host.FstatAt(dir, s.name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0 ||
-        !S_ISREG(entry.st_mode) || StampFromStat(entry) != s.expected)
+    if (host.FstatAt(dir, s.Name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(entry.st_mode) || StampFromStat(entry) != s.Expected)
       throw ChangedWhileSaving{};
   }
-  if (!RenameInto(dir, s.temp, s.name, !s.expected.Exists)) {
+  if (!RenameInto(dir, s.Temp, s.Name, !s.Expected.Exists)) {
     // A file of that name came meanwhile: it is never replaced unasked.
     if (errno == EEXIST) throw ChangedWhileSaving{};
-    throw RunError(DosCodeFromErrno(errno, IoStep::Write), PathOf(s.name));
+    throw RunError(DosCodeFromErrno(errno, IoStep::Write), PathOf(s.Name));
   }
-  s.installed = true;
+  s.Installed = true;
 }
 
 void BatchReplace::Finish() {
@@ -124,8 +124,8 @@ void BatchReplace::Finish() {
 void BatchReplace::Discard() {
   const int saved = errno;
   for (Staged& s : staged_) {
-    if (!s.installed && !s.temp.empty()) CurrentHost().UnlinkAt(folder_->Fd(), s.temp.c_str(), 0);
-    s.temp.clear();
+    if (!s.Installed && !s.Temp.empty()) CurrentHost().UnlinkAt(folder_->Fd(), s.Temp.c_str(), 0);
+    s.Temp.clear();
   }
   errno = saved;
 }

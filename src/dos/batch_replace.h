@@ -58,9 +58,9 @@ class BatchReplace {
 
  private:
   struct Staged {
-    std::string name, temp;
-    FileStamp expected;
-    bool installed = false;
+    std::string Name, Temp;
+    FileStamp Expected;
+    bool Installed = false;
   };
   DosPath PathOf(const std::string& name) const;
 

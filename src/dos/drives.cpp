@@ -14,19 +14,19 @@ namespace dos {
 namespace {
 
 struct Drive {
-  std::string root;                  // "" for "/"
-  std::vector<std::string> current;  // native names below root
+  std::string Root;                  // "" for "/"
+  std::vector<std::string> Current;  // native names below root
 };
 
 struct State {
-  std::array<std::optional<Drive>, 26> drives;
-  char current = 'C';
-  int ioResult = 0;
+  std::array<std::optional<Drive>, 26> Drives;
+  char Current = 'C';
+  int IoResult = 0;
 };
 
 State MakeStartState() {
   State s;
-  s.drives['C' - 'A'] = Drive{"", SplitNativePath(NativeWorkingDirectory())};
+  s.Drives['C' - 'A'] = Drive{"", SplitNativePath(NativeWorkingDirectory())};
   return s;
 }
 
@@ -37,8 +37,8 @@ State& S() {
 
 Drive* Find(char letter) {
   char l = DosUpCase(letter);
-  if (l < 'A' || l > 'Z' || !S().drives[l - 'A']) return nullptr;
-  return &*S().drives[l - 'A'];
+  if (l < 'A' || l > 'Z' || !S().Drives[l - 'A']) return nullptr;
+  return &*S().Drives[l - 'A'];
 }
 
 }  // namespace
@@ -50,7 +50,7 @@ void AddDrive(char letter, const std::string& nativeDir) {
   for (auto& part : SplitNativePath(dir)) root += "/" + part;
   char l = DosUpCase(letter);
   if (l < 'A' || l > 'Z') return;
-  S().drives[l - 'A'] = Drive{root, {}};
+  S().Drives[l - 'A'] = Drive{root, {}};
 }
 
 void ResetDosState() {
@@ -63,17 +63,17 @@ bool DriveExists(char letter) {
 }
 
 char CurrentDrive() {
-  return S().current;
+  return S().Current;
 }
 
 std::string GetDir(uint8_t drive) {
-  char letter = drive == 0 || drive > 26 ? S().current : char('A' + drive - 1);
+  char letter = drive == 0 || drive > 26 ? S().Current : char('A' + drive - 1);
   std::string out{letter, ':', '\\'};
   const Drive* slot = Find(letter);
   if (!slot) return out;
-  for (size_t i = 0; i < slot->current.size(); ++i) {
+  for (size_t i = 0; i < slot->Current.size(); ++i) {
     if (i) out += '\\';
-    out += DosNameOf(slot->current[i]);
+    out += DosNameOf(slot->Current[i]);
   }
   return out;
 }
@@ -81,13 +81,13 @@ std::string GetDir(uint8_t drive) {
 void ChDir(const DosPath& path) {
   State& s = S();
   // Every ChDir leaves its own outcome for IOResult.
-  auto fail = [&s](int code) { s.ioResult = code; };
-  s.ioResult = 0;
+  auto fail = [&s](int code) { s.IoResult = code; };
+  s.IoResult = 0;
   const std::string& typed = path.Typed();
   if (!path.IsHost() && typed.size() == 2 && typed[1] == ':') {
     char l = DosUpCase(typed[0]);
     if (!DriveExists(l)) return fail(15);
-    s.current = l;
+    s.Current = l;
     return;
   }
   if (path.empty()) return fail(3);
@@ -97,29 +97,29 @@ void ChDir(const DosPath& path) {
   if (!r->IsDirectory) return fail(3);
   // A directory we may not list, or not reach into, would be a dead end.
   if (CurrentHost().Access(r->Native.c_str(), R_OK | X_OK) != 0) return fail(5);
-  Find(r->Drive)->current = r->NativeComponents;
-  s.current = r->Drive;
+  Find(r->Drive)->Current = r->NativeComponents;
+  s.Current = r->Drive;
 }
 
 DosPath CurrentDirPath() {
-  return DosPath::OfHost(S().current, DriveCurrentDir(S().current), true);
+  return DosPath::OfHost(S().Current, DriveCurrentDir(S().Current), true);
 }
 
 int IOResult() {
-  int r = S().ioResult;
-  S().ioResult = 0;
+  int r = S().IoResult;
+  S().IoResult = 0;
   return r;
 }
 
 std::string DriveRoot(char letter) {
   const Drive* slot = Find(letter);
-  return slot ? slot->root : std::string();
+  return slot ? slot->Root : std::string();
 }
 
 const std::vector<std::string>& DriveCurrentDir(char letter) {
   static const std::vector<std::string> none;
   const Drive* slot = Find(letter);
-  return slot ? slot->current : none;
+  return slot ? slot->Current : none;
 }
 
 }  // namespace dos

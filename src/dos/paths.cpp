@@ -180,9 +180,9 @@ DosPath HostPathOf(const ResolvedPath& r) {
 namespace {
 
 struct Component {
-  std::string text;
-  bool native;   // already a native name (the host part, or the current directory)
-  bool current;  // from the current directory, which is never created
+  std::string Text;
+  bool Native;   // already a native name (the host part, or the current directory)
+  bool Current;  // from the current directory, which is never created
 };
 
 // The drive of a path (typed, of its host part, or the current one; '?' for a letter that is
@@ -223,10 +223,10 @@ std::vector<Component> ComponentsOf(const DosPath& path, char drive, std::string
 // lies inside such a run that is there; runThere carries the answer along the run.
 bool InRunThere(const std::vector<Component>& comps, size_t i, const std::string& native,
                 bool& runThere, struct stat& st) {
-  const bool runGoesOn = i + 1 < comps.size() && comps[i + 1].native;
+  const bool runGoesOn = i + 1 < comps.size() && comps[i + 1].Native;
   if (runGoesOn && !runThere) {
     std::string end = native;
-    for (size_t j = i; j < comps.size() && comps[j].native; ++j) end += "/" + comps[j].text;
+    for (size_t j = i; j < comps.size() && comps[j].Native; ++j) end += "/" + comps[j].Text;
     runThere = CurrentHost().Stat(end.c_str(), &st) == 0;
   }
   if (runGoesOn && runThere) return true;
@@ -238,8 +238,8 @@ bool InRunThere(const std::vector<Component>& comps, size_t i, const std::string
 // in e, when it is not there.
 bool LookUp(const Component& c, const std::string& native, std::string& name, struct stat& st,
             int& e) {
-  if (!c.native) return MatchEntry(native, c.text, name, st, e);
-  name = c.text;
+  if (!c.Native) return MatchEntry(native, c.Text, name, st, e);
+  name = c.Text;
   if (CurrentHost().Stat((native + "/" + name).c_str(), &st) == 0) return true;
   e = errno;
   return false;
@@ -276,19 +276,19 @@ std::optional<ResolvedPath> ResolveDosPath(const DosPath& path, bool lastMayBeMi
     const bool last = i + 1 == comps.size();
     std::string name;
     int e = 0;
-    if (c.native && InRunThere(comps, i, native, runThere, st)) {
-      name = c.text;
+    if (c.Native && InRunThere(comps, i, native, runThere, st)) {
+      name = c.Text;
     } else if (!LookUp(c, native, name, st, e)) {
       if (e != ENOENT) {
         err = DosCodeFromErrno(e, last ? IoStep::OpenFile : IoStep::DirectoryPart);
         return std::nullopt;
       }
       // A missing host entry keeps its own name; a typed one takes the name as typed.
-      if (!last || !lastMayBeMissing || c.current) {
-        err = last && !c.current ? 2 : 3;
+      if (!last || !lastMayBeMissing || c.Current) {
+        err = last && !c.Current ? 2 : 3;
         return std::nullopt;
       }
-      if (!c.native) name = Cp437ToUtf8(c.text);
+      if (!c.Native) name = Cp437ToUtf8(c.Text);
       native += "/" + name;
       r.NativeComponents.push_back(std::move(name));
       r.Native = std::move(native);

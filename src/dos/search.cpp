@@ -88,12 +88,12 @@ void Listing::Add(std::string_view shown, std::string_view native, uint8_t attr)
   Entry e{SortPrefix(shown), uint32_t(text_.size()), 0, uint16_t(shown.size()), 0, attr};
   text_ += shown;
   if (native == shown) {
-    e.native = e.name;
+    e.Native = e.Name;
   } else {
-    e.native = uint32_t(text_.size());
+    e.Native = uint32_t(text_.size());
     text_ += native;
   }
-  e.nativeLength = uint16_t(native.size());
+  e.NativeLength = uint16_t(native.size());
   entries_.push_back(e);
 }
 
@@ -104,21 +104,21 @@ void Listing::Sort() {
   std::vector<Entry> spare(entries_.size());
   for (int shift = 0; shift < 64; shift += 8) {
     size_t start[257] = {};
-    for (const Entry& e : entries_) ++start[((e.key >> shift) & 255) + 1];
+    for (const Entry& e : entries_) ++start[((e.Key >> shift) & 255) + 1];
     if (std::find(start + 1, start + 257, entries_.size()) != start + 257) continue;
     for (int b = 1; b <= 256; ++b) start[b] += start[b - 1];
-    for (const Entry& e : entries_) spare[start[(e.key >> shift) & 255]++] = e;
+    for (const Entry& e : entries_) spare[start[(e.Key >> shift) & 255]++] = e;
     entries_.swap(spare);
   }
   const std::string_view t = text_;
   auto byName = [t](const Entry& a, const Entry& b) {
-    int c = t.substr(a.name, a.nameLength).compare(t.substr(b.name, b.nameLength));
+    int c = t.substr(a.Name, a.NameLength).compare(t.substr(b.Name, b.NameLength));
     if (c != 0) return c < 0;
-    return t.substr(a.native, a.nativeLength) < t.substr(b.native, b.nativeLength);
+    return t.substr(a.Native, a.NativeLength) < t.substr(b.Native, b.NativeLength);
   };
   for (size_t i = 0; i < entries_.size();) {
     size_t j = i + 1;
-    while (j < entries_.size() && entries_[j].key == entries_[i].key) ++j;
+    while (j < entries_.size() && entries_[j].Key == entries_[i].Key) ++j;
     if (j - i > 1) std::sort(entries_.begin() + i, entries_.begin() + j, byName);
     i = j;
   }

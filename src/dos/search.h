@@ -36,14 +36,14 @@ class Listing {
   bool empty() const { return entries_.empty(); }
   // Upper case, CP437, "?" for what CP437 lacks.
   std::string_view Name(size_t i) const {
-    return std::string_view(text_).substr(entries_[i].name, entries_[i].nameLength);
+    return std::string_view(text_).substr(entries_[i].Name, entries_[i].NameLength);
   }
   // The entry's own name on the host.
   std::string_view Native(size_t i) const {
-    return std::string_view(text_).substr(entries_[i].native, entries_[i].nativeLength);
+    return std::string_view(text_).substr(entries_[i].Native, entries_[i].NativeLength);
   }
   // Directory, Hidden, SysFile or Archive; ReadOnly is not known yet.
-  uint8_t Attr(size_t i) const { return entries_[i].attr; }
+  uint8_t Attr(size_t i) const { return entries_[i].Attr; }
 
   DosPath Dir;            // the directory listed
   std::string NativeDir;  // the same, native
@@ -52,10 +52,10 @@ class Listing {
  private:
   friend int ListDirectory(const DosPath& path, uint8_t attr, Listing& out);
   struct Entry {
-    uint64_t key;  // the shown name's first 8 bytes, in an order that sorts as they do
-    uint32_t name, native;
-    uint16_t nameLength, nativeLength;
-    uint8_t attr;
+    uint64_t Key;  // the shown name's first 8 bytes, in an order that sorts as they do
+    uint32_t Name, Native;
+    uint16_t NameLength, NativeLength;
+    uint8_t Attr;
   };
   void Clear();
   void Add(std::string_view shown, std::string_view native, uint8_t attr);

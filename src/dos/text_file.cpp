@@ -195,11 +195,11 @@ bool CanReplace(const struct stat& old) {
 
 // A directory a descriptor stands for, and whether the caller closes it.
 struct Directory {
-  int fd = -1;
-  bool owned = false;
-  std::string name;  // the file's name in it
+  int Fd = -1;
+  bool Owned = false;
+  std::string Name;  // the file's name in it
   ~Directory() {
-    if (owned && fd >= 0) CurrentHost().Close(fd);
+    if (Owned && Fd >= 0) CurrentHost().Close(Fd);
   }
 };
 
@@ -219,8 +219,8 @@ bool RealPlace(const FolderFile& file, int pathFd, const struct stat& st, Direct
   struct stat entry {};
   if (host.FstatAt(file.In->Fd(), file.Name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 &&
       SameFile(entry, st)) {
-    dir.fd = file.In->Fd();
-    dir.name = file.Name;
+    dir.Fd = file.In->Fd();
+    dir.Name = file.Name;
     return true;
   }
   const std::string real = FdPath(pathFd), base = FdPath(file.In->Fd());
@@ -228,16 +228,16 @@ bool RealPlace(const FolderFile& file, int pathFd, const struct stat& st, Direct
     return false;
   const std::string rel = real.substr(base.size() + 1);
   const size_t slash = rel.rfind('/');
-  dir.name = rel.substr(slash == std::string::npos ? 0 : slash + 1);
+  dir.Name = rel.substr(slash == std::string::npos ? 0 : slash + 1);
   if (slash == std::string::npos) {
-    dir.fd = file.In->Fd();
+    dir.Fd = file.In->Fd();
   } else {
-    dir.fd =
+    dir.Fd =
         host.OpenAt2(file.In->Fd(), rel.substr(0, slash).c_str(),
                      O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0, RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS);
-    dir.owned = true;
+    dir.Owned = true;
   }
-  return dir.fd >= 0 && host.FstatAt(dir.fd, dir.name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 &&
+  return dir.Fd >= 0 && host.FstatAt(dir.Fd, dir.Name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 &&
          SameFile(entry, st);
 }
 
@@ -306,9 +306,9 @@ void TextWriter::Close(const FileStamp* expected) {
   // Looked at afresh: the file may have changed since the writer was made.
   const int pathFd = OpenPath(file_);
   struct Closer {
-    int fd;
+    int Fd;
     ~Closer() {
-      if (fd >= 0) CurrentHost().Close(fd);
+      if (Fd >= 0) CurrentHost().Close(Fd);
     }
   } closer{pathFd};
   struct stat st {};
@@ -372,7 +372,7 @@ bool TextWriter::Replace(int pathFd, const struct stat& old) {
   Directory dir;
   if (!RealPlace(file_, pathFd, old, dir)) return false;
   AtomicFile file;
-  if (!file.Create(dir.fd, dir.name)) {
+  if (!file.Create(dir.Fd, dir.Name)) {
     if (errno == EACCES || errno == EPERM) return false;
     throw RunError(DosCodeFromErrno(errno, IoStep::OpenFile), path_);
   }
@@ -395,8 +395,8 @@ bool TextWriter::Replace(int pathFd, const struct stat& old) {
 void TextWriter::SaveInPlace(int fd) {
   Host& host = CurrentHost();
   struct Closer {
-    int fd;
-    ~Closer() { CurrentHost().Close(fd); }
+    int Fd;
+    ~Closer() { CurrentHost().Close(Fd); }
   } closer{fd};
   std::string old;
   if (!ReadWhole(fd, old))

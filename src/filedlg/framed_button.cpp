@@ -13,26 +13,26 @@ void FramedButton::Draw() {
   const int w = Size.x;
   // top, bottom, left, right, face left, face right, corners tl tr br bl
   struct Look {
-    char top, bottom, left, right;
-    char faceLeft, faceRight;  // 0: leave the face
-    char tl, tr, br, bl;
+    char Top, Bottom, Left, Right;
+    char FaceLeft, FaceRight;  // 0: leave the face
+    char Tl, Tr, Br, Bl;
   };
   static const Look kNormal{'\xF9', '\xF9', '\xF9', '\xF9', 0, 0, '\xF9', '\xF9', '\xF9', '\xF9'};
   static const Look kDefault{'\xCD', '\xCD', '\xBA', '\xBA', 0, 0, '\xC9', '\xBB', '\xBC', '\xC8'};
   static const Look kPressed{'\xDC', '\xDF', ' ', ' ', '\xDD', '\xDE', ' ', ' ', ' ', ' '};
   const Look& look = Down ? kPressed : AmDefault ? kDefault : kNormal;
-  WriteChar(1, 0, look.top, 8, w - 2);
-  WriteChar(1, 2, look.bottom, 8, w - 2);
-  WriteChar(0, 1, look.left, 8, 1);
-  WriteChar(w - 1, 1, look.right, 8, 1);
-  if (look.faceLeft) {
-    WriteChar(1, 1, look.faceLeft, 8, 1);
-    WriteChar(w - 2, 1, look.faceRight, 8, 1);
+  WriteChar(1, 0, look.Top, 8, w - 2);
+  WriteChar(1, 2, look.Bottom, 8, w - 2);
+  WriteChar(0, 1, look.Left, 8, 1);
+  WriteChar(w - 1, 1, look.Right, 8, 1);
+  if (look.FaceLeft) {
+    WriteChar(1, 1, look.FaceLeft, 8, 1);
+    WriteChar(w - 2, 1, look.FaceRight, 8, 1);
   }
-  WriteChar(0, 0, look.tl, 8, 1);
-  WriteChar(w - 1, 0, look.tr, 8, 1);
-  WriteChar(w - 1, 2, look.br, 8, 1);
-  WriteChar(0, 2, look.bl, 8, 1);
+  WriteChar(0, 0, look.Tl, 8, 1);
+  WriteChar(w - 1, 0, look.Tr, 8, 1);
+  WriteChar(w - 1, 2, look.Br, 8, 1);
+  WriteChar(0, 2, look.Bl, 8, 1);
 }
 
 void FramedButton::HandleEvent(TEvent& event) {

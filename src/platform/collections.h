@@ -147,9 +147,9 @@ class TStringCollection : public TCollection {
 
  private:
   struct Less {
-    const TStringCollection* owner;
+    const TStringCollection* Owner;
     bool operator()(const std::string* a, const std::string* b) const {
-      return owner->Compare(*a, *b) < 0;
+      return Owner->Compare(*a, *b) < 0;
     }
   };
   bool SearchFiled(const std::string& key, int& index) const;

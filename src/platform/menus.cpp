@@ -59,14 +59,14 @@ bool Selectable(const TMenuItem* p) {
 // Text and highlighted-letter colour pairs of menus and the status line.
 struct MenuColors {
   explicit MenuColors(const TView& v)
-      : normal(v.GetColor(uint16_t{0x0301})),
-        select(v.GetColor(uint16_t{0x0604})),
-        normDisabled(v.GetColor(uint16_t{0x0202})),
-        selDisabled(v.GetColor(uint16_t{0x0505})) {}
+      : Normal(v.GetColor(uint16_t{0x0301})),
+        Select(v.GetColor(uint16_t{0x0604})),
+        NormDisabled(v.GetColor(uint16_t{0x0202})),
+        SelDisabled(v.GetColor(uint16_t{0x0505})) {}
   uint16_t Of(bool disabled, bool selected) const {
-    return disabled ? (selected ? selDisabled : normDisabled) : (selected ? select : normal);
+    return disabled ? (selected ? SelDisabled : NormDisabled) : (selected ? Select : Normal);
   }
-  uint16_t normal, select, normDisabled, selDisabled;
+  uint16_t Normal, Select, NormDisabled, SelDisabled;
 };
 
 TMenuItem* StepItem(TMenu* menu, TMenuItem* current, bool forwards) {
@@ -161,10 +161,10 @@ TRect TMenuView::SubMenuBounds(const TMenuItem* item, TMenu* sub) const {
 void TMenuView::Choose(TMenuItem* item, MenuStep& step) {
   Current = item;
   if (item->SubMenu) {
-    step.open = true;
+    step.Open = true;
   } else if (!item->Disabled) {
-    step.result = item->Command;
-    step.done = true;
+    step.Result = item->Command;
+    step.Done = true;
   }
 }
 
@@ -175,23 +175,23 @@ void TMenuView::MouseStep(TEvent& e, MenuStep& step) {
     if (!item) return;
     if (e.What == evMouseUp) {
       Choose(item, step);
-      if (IsBar()) step.open = false;  // the bar opens its boxes on the press
+      if (IsBar()) step.Open = false;  // the bar opens its boxes on the press
     } else if (held) {
       Current = item;
-      if (IsBar() && item->SubMenu) step.open = true;
+      if (IsBar() && item->SubMenu) step.Open = true;
     }
   } else if (ParentMenu && ParentMenu->MouseInView(e.Mouse.Where) && held) {
     TMenuItem* parentItem = ParentMenu->ItemAt(ParentMenu->MakeLocal(e.Mouse.Where));
     if (e.What == evMouseDown && parentItem == ParentMenu->Current) {
       ParentMenu->closeAll_ = true;  // a second click on the open item closes the menu
-      step.done = true;
+      step.Done = true;
     } else if (parentItem != ParentMenu->Current || e.What == evMouseDown) {
       PutEvent(e);
-      step.done = true;
+      step.Done = true;
     }
   } else if (e.What == evMouseDown) {
     if (ParentMenu) PutEvent(e);  // every level closes
-    step.done = true;
+    step.Done = true;
   }
 }
 
@@ -203,16 +203,16 @@ void TMenuView::KeyStep(TEvent& e, bool autoSelect, MenuStep& step) {
       if (!IsBar())
         Current = StepItem(Menu, Current, key == kbDown);
       else if (key == kbDown)
-        step.open = true;
+        step.Open = true;
       break;
     case kbLeft:
     case kbRight:
       if (IsBar()) {
         Current = StepItem(Menu, Current, key == kbRight);
-        step.open = autoSelect;
+        step.Open = autoSelect;
       } else if (ParentMenu && ParentMenu->IsBar()) {
         PutEvent(e);
-        step.done = true;
+        step.Done = true;
       }
       break;
     case kbHome:
@@ -223,7 +223,7 @@ void TMenuView::KeyStep(TEvent& e, bool autoSelect, MenuStep& step) {
       if (Current) Choose(Current, step);
       break;
     case kbEsc:
-      step.done = true;
+      step.Done = true;
       if (ParentMenu && ParentMenu->IsBar()) PutEvent(e);
       break;
     default:
@@ -244,7 +244,7 @@ void TMenuView::LetterStep(TEvent& e, MenuStep& step) {
       item = FindItem(alt);
     } else if (ParentMenu && ParentMenu->IsBar() && ParentMenu->FindItem(alt)) {
       PutEvent(e);
-      step.done = true;
+      step.Done = true;
       return;
     }
   }
@@ -255,8 +255,8 @@ void TMenuView::LetterStep(TEvent& e, MenuStep& step) {
   TMenuView* top = this;
   while (top->ParentMenu) top = top->ParentMenu;
   if (TMenuItem* hk = top->HotKey(e.KeyDown.KeyCode)) {
-    step.result = hk->Command;
-    step.done = true;
+    step.Result = hk->Command;
+    step.Done = true;
   }
 }
 
@@ -266,10 +266,10 @@ void TMenuView::OpenSubMenu(MenuStep& step) {
   uint16_t r = Owner->ExecView(&box);
   if (closeAll_) {
     closeAll_ = false;
-    step.done = true;
+    step.Done = true;
   } else if (r != 0) {
-    step.result = r;
-    step.done = true;
+    step.Result = r;
+    step.Done = true;
   }
   DrawView();
 }
@@ -281,8 +281,8 @@ uint16_t TMenuView::Execute() {
   if (!Current) Current = Selectable(Menu->Default) ? Menu->Default : EdgeItem(Menu, true);
   DrawView();
   MenuStep step;
-  while (!step.done) {
-    step.open = false;
+  while (!step.Done) {
+    step.Open = false;
     TMenuItem* before = Current;
     TEvent e;
     GetEvent(e);
@@ -294,10 +294,10 @@ uint16_t TMenuView::Execute() {
       // cmMenu closes the menus level by level; any other command (from the status line)
       // closes them and runs at the top.
       if (e.Message.Command != cmMenu || ParentMenu) PutEvent(e);
-      step.done = true;
+      step.Done = true;
     }
     if (Current != before) DrawView();
-    if (!step.done && step.open && Current && Current->SubMenu && Owner) {
+    if (!step.Done && step.Open && Current && Current->SubMenu && Owner) {
       OpenSubMenu(step);
       autoSelect = true;
     }
@@ -307,7 +307,7 @@ uint16_t TMenuView::Execute() {
     if (IsBar()) Current = nullptr;
   }
   DrawView();
-  return step.result;
+  return step.Result;
 }
 
 void TMenuView::DoSelect(TEvent& event) {
@@ -394,7 +394,7 @@ TRect TMenuBar::GetItemRect(const TMenuItem* item) const {
 
 void TMenuBar::Draw() {
   const MenuColors colors(*this);
-  const uint16_t cNormal = colors.normal;
+  const uint16_t cNormal = colors.Normal;
   TDrawBuffer b(Size.x);
   b.MoveChar(0, ' ', static_cast<uint8_t>(cNormal & 0xFF), Size.x);
   int x = 1;
@@ -441,7 +441,7 @@ TRect TMenuBox::GetItemRect(const TMenuItem* item) const {
 
 void TMenuBox::Draw() {
   const MenuColors colors(*this);
-  const uint16_t cNormal = colors.normal;
+  const uint16_t cNormal = colors.Normal;
   uint8_t frame = static_cast<uint8_t>(cNormal & 0xFF);
   int w = Size.x;
   TDrawBuffer b(w);
@@ -544,7 +544,7 @@ void TStatusLine::Draw() {
 
 void TStatusLine::DrawSelect(const TStatusItem* selected) {
   const MenuColors colors(*this);
-  const uint16_t cNormal = colors.normal;
+  const uint16_t cNormal = colors.Normal;
   TDrawBuffer b(Size.x);
   b.MoveChar(0, ' ', static_cast<uint8_t>(cNormal & 0xFF), Size.x);
   int i = 0;

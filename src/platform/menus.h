@@ -63,9 +63,9 @@ class TMenuView : public TView {
  private:
   // What one event of Execute's loop decided.
   struct MenuStep {
-    bool done = false;
-    bool open = false;  // open the current item's submenu
-    uint16_t result = 0;
+    bool Done = false;
+    bool Open = false;  // open the current item's submenu
+    uint16_t Result = 0;
   };
   void Choose(TMenuItem* item, MenuStep& step);
   void MouseStep(TEvent& e, MenuStep& step);

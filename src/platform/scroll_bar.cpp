@@ -118,7 +118,7 @@ void TScrollBar::HandleEvent(TEvent& event) {
     std::optional<KeyMove> move = KeyMoveOf(CtrlToArrow(event.KeyDown.KeyCode));
     if (!move) return;
     Clicked();
-    SetValue(move->part >= 0 ? Value + ScrollStep(move->part) : move->target);
+    SetValue(move->Part >= 0 ? Value + ScrollStep(move->Part) : move->Target);
     ClearEvent(event);
   }
 }

@@ -46,8 +46,8 @@ class TScrollBar : public TView {
  private:
   // A key's move: a part's step (arrow or page), or straight to target when part is -1.
   struct KeyMove {
-    int part = -1;
-    int target = 0;
+    int Part = -1;
+    int Target = 0;
   };
   int PartAt(TPoint local) const;
   void Clicked();

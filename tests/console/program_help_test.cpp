@@ -49,7 +49,7 @@ TEST(ProgramHelp, EveryMenuEntryAndStepHasATopicThatFitsTheWindow) {
   const std::set<uint16_t> contexts = ConsoleContexts();
   EXPECT_GT(contexts.size(), StepHelpContexts().size() + 1) << "the walk found no menu";
   std::set<int> indexed;
-  for (const auto& e : f.Index().Entries()) indexed.insert(e.context);
+  for (const auto& e : f.Index().Entries()) indexed.insert(e.Context);
   for (uint16_t ctx : contexts) {
     SCOPED_TRACE(ctx);
     ASSERT_TRUE(indexed.count(ctx)) << "no topic";

@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Whatever the compiler writes, the reader takes whole: every indexed topic reads back.
   if (file.GetForm() != THelpFile::Form::A) __builtin_trap();
   for (const auto& e : file.Index().Entries()) {
-    auto topic = file.ReadTopic(e.position);
+    auto topic = file.ReadTopic(e.Position);
     if (!topic) __builtin_trap();
     for (int i = 0; i < topic->NumLines(46); ++i) topic->GetLine(i, 46);
   }

@@ -16,15 +16,15 @@ constexpr size_t kMaxParagraph = 0xFFFF;
 constexpr size_t kMaxCount = 0x7FFF;  // paragraph and reference counts, reference offsets
 
 struct PendingRef {
-  std::string name;
-  int line;
-  int offset;
-  uint8_t length;
+  std::string Name;
+  int Line;
+  int Offset;
+  uint8_t Length;
 };
 
 struct Topic {
-  std::vector<TParagraph> paragraphs;
-  std::vector<PendingRef> refs;
+  std::vector<TParagraph> Paragraphs;
+  std::vector<PendingRef> Refs;
 };
 
 bool IsNameChar(char c) {
@@ -95,8 +95,8 @@ class Compiler {
   THelpCompileResult result_;
   std::vector<Topic> topics_;
   struct NameDef {
-    int context;
-    int line;
+    int Context;
+    int Line;
   };
   std::map<std::string, NameDef> names_;            // upper-cased name
   std::map<int, std::pair<int, size_t>> contexts_;  // context -> (line, topic)
@@ -162,7 +162,7 @@ void Compiler::StartTopic(int line, const std::string& rest) {
     const std::string key = dos::AsciiUpper(name);
     if (auto it = names_.find(key); it != names_.end()) {
       Error(line,
-            "topic name " + name + " already defined on line " + std::to_string(it->second.line));
+            "topic name " + name + " already defined on line " + std::to_string(it->second.Line));
       continue;
     }
     if (auto it = contexts_.find(number); it != contexts_.end()) {
@@ -179,7 +179,7 @@ void Compiler::EndParagraph() {
   if (!inParagraph_) return;
   Topic& t = topics_.back();
   topicLen_ += text_.size();
-  t.paragraphs.push_back({wrap_, std::move(text_)});
+  t.Paragraphs.push_back({wrap_, std::move(text_)});
   text_.clear();
   inParagraph_ = false;
 }
@@ -193,7 +193,7 @@ void Compiler::TextLine(int line, const std::string& s) {
   const bool wrap = s[0] != ' ';
   if (inParagraph_ && wrap != wrap_) EndParagraph();
   if (!inParagraph_) {
-    if (topics_.back().paragraphs.size() >= kMaxCount) {
+    if (topics_.back().Paragraphs.size() >= kMaxCount) {
       Error(line, "too many paragraphs in one topic (at most 32767)");
       return;
     }
@@ -239,11 +239,11 @@ void Compiler::TextLine(int line, const std::string& s) {
       tooLong_ = true;
       continue;
     }
-    if (topics_.back().refs.size() >= kMaxCount) {
+    if (topics_.back().Refs.size() >= kMaxCount) {
       Error(line, "too many cross-references in one topic (at most 32767)");
       continue;
     }
-    topics_.back().refs.push_back(
+    topics_.back().Refs.push_back(
         {name, line, static_cast<int>(offset), static_cast<uint8_t>(shown.size())});
     for (char& ch : shown)
       if (ch == ' ') ch = static_cast<char>(hcRefBlank);
@@ -318,23 +318,23 @@ std::string Compiler::Emit() {
   for (const Topic& t : topics_) {
     positions.push_back(static_cast<uint32_t>(out.size()));
     Put16(out, 10000);
-    Put16(out, static_cast<uint32_t>(t.paragraphs.size()));
-    for (const TParagraph& p : t.paragraphs) {
+    Put16(out, static_cast<uint32_t>(t.Paragraphs.size()));
+    for (const TParagraph& p : t.Paragraphs) {
       Put16(out, static_cast<uint32_t>(p.text.size()));
       out += static_cast<char>(p.wrap ? 1 : 0);
       out += p.text;
     }
-    Put16(out, static_cast<uint32_t>(t.refs.size()));
-    for (const PendingRef& r : t.refs) {
+    Put16(out, static_cast<uint32_t>(t.Refs.size()));
+    for (const PendingRef& r : t.Refs) {
       uint16_t target = hcUnresolved;
-      if (auto it = names_.find(dos::AsciiUpper(r.name)); it != names_.end()) {
-        target = static_cast<uint16_t>(it->second.context);
+      if (auto it = names_.find(dos::AsciiUpper(r.Name)); it != names_.end()) {
+        target = static_cast<uint16_t>(it->second.Context);
       } else {
-        Warning(r.line, "undefined topic '" + r.name + "' (reference left unresolved)");
+        Warning(r.Line, "undefined topic '" + r.Name + "' (reference left unresolved)");
       }
       Put16(out, target);
-      Put16(out, static_cast<uint32_t>(r.offset));
-      out += static_cast<char>(r.length);
+      Put16(out, static_cast<uint32_t>(r.Offset));
+      out += static_cast<char>(r.Length);
     }
   }
   const auto indexPos = static_cast<uint32_t>(out.size());

@@ -68,8 +68,8 @@ std::string THelpTopic::GetLine(int line, int width) {
   Layout(std::max(width, 1));
   if (line < 0 || line >= static_cast<int>(lines_.size())) return {};
   const Line& l = lines_[static_cast<size_t>(line)];
-  std::string s = paragraphs_[static_cast<size_t>(l.paragraph)].text.substr(
-      static_cast<size_t>(l.start), static_cast<size_t>(l.length));
+  std::string s = paragraphs_[static_cast<size_t>(l.Paragraph)].text.substr(
+      static_cast<size_t>(l.Start), static_cast<size_t>(l.Length));
   std::replace(s.begin(), s.end(), static_cast<char>(hcRefBlank), ' ');
   return s;
 }
@@ -100,17 +100,17 @@ void THelpTopic::GetCrossRef(int i, int width, TPoint& loc, uint8_t& length, uin
   const int last = p + 1 < paragraphs_.size() ? firstLine_[p + 1] : static_cast<int>(lines_.size());
   int y = first;
   for (int l = first; l < last; ++l) {
-    if (lines_[static_cast<size_t>(l)].start <= k) y = l;
+    if (lines_[static_cast<size_t>(l)].Start <= k) y = l;
   }
   if (y >= static_cast<int>(lines_.size())) return;
-  loc = {static_cast<int>(k - lines_[static_cast<size_t>(y)].start), y};
+  loc = {static_cast<int>(k - lines_[static_cast<size_t>(y)].Start), y};
 }
 
 // ---- THelpIndex -------------------------------------------------------------------------
 
 int32_t THelpIndex::Position(uint16_t context) const {
   for (const Entry& e : entries_)
-    if (e.context == context) return e.position;
+    if (e.Context == context) return e.Position;
   return -1;
 }
 
@@ -252,8 +252,8 @@ THelpFile::THelpFile(std::unique_ptr<TStream> stream) : stream_(std::move(stream
     // The width of "int" shows in the first topic that reads whole.
     form_ = Form::B16;
     for (const THelpIndex::Entry& e : index_.Entries()) {
-      if (ReadTopicB(e.position, 2)) break;
-      if (ReadTopicB(e.position, 4)) {
+      if (ReadTopicB(e.Position, 2)) break;
+      if (ReadTopicB(e.Position, 4)) {
         form_ = Form::B32;
         break;
       }

@@ -49,9 +49,9 @@ class THelpTopic {
 
  private:
   struct Line {
-    int paragraph;
-    int start;  // index into the paragraph's text
-    int length;
+    int Paragraph;
+    int Start;  // index into the paragraph's text
+    int Length;
   };
   void Layout(int width);
 
@@ -71,8 +71,8 @@ class THelpIndex {
   int32_t Position(uint16_t context) const;
   size_t Size() const { return entries_.size(); }
   struct Entry {
-    uint16_t context;
-    int32_t position;
+    uint16_t Context;
+    int32_t Position;
   };
   const std::vector<Entry>& Entries() const { return entries_; }
 

@@ -52,13 +52,13 @@ void THelpViewer::Draw() {
   const uint8_t cSelected = GetColor(uint8_t{3});
   const int width = std::max(Size.x, 1);
   struct Mark {
-    TPoint loc;
-    uint8_t length = 0;
+    TPoint Loc;
+    uint8_t Length = 0;
   };
   std::vector<Mark> marks(static_cast<size_t>(topic_->GetNumCrossRefs()));
   for (size_t i = 0; i < marks.size(); ++i) {
     uint16_t target = 0;
-    topic_->GetCrossRef(static_cast<int>(i), width, marks[i].loc, marks[i].length, target);
+    topic_->GetCrossRef(static_cast<int>(i), width, marks[i].Loc, marks[i].Length, target);
   }
   TDrawBuffer b(Size.x);
   for (int y = 0; y < Size.y; ++y) {
@@ -69,12 +69,12 @@ void THelpViewer::Draw() {
       b.MoveStr(0, std::string_view(text).substr(static_cast<size_t>(Delta.x)), cNormal);
     for (size_t i = 0; i < marks.size(); ++i) {
       const Mark& m = marks[i];
-      if (m.loc.y != line) continue;
+      if (m.Loc.y != line) continue;
       // Only the part on the reference's first line is marked: one wider than the viewer is
       // broken at the width.
-      const int end = std::min(m.loc.x + static_cast<int>(m.length), static_cast<int>(text.size()));
+      const int end = std::min(m.Loc.x + static_cast<int>(m.Length), static_cast<int>(text.size()));
       const uint8_t color = static_cast<int>(i) + 1 == selected_ ? cSelected : cRef;
-      for (int x = std::max(m.loc.x, Delta.x); x < end && x - Delta.x < Size.x; ++x)
+      for (int x = std::max(m.Loc.x, Delta.x); x < end && x - Delta.x < Size.x; ++x)
         b.PutAttribute(x - Delta.x, color);
     }
     WriteLine(0, y, Size.x, 1, b);

@@ -15,7 +15,7 @@ THelpFile ReadBack(const THelpCompileResult& r) {
 
 std::vector<std::pair<int, int>> IndexOf(const THelpFile& f) {  // context, position
   std::vector<std::pair<int, int>> v;
-  for (const auto& e : f.Index().Entries()) v.push_back({e.context, e.position});
+  for (const auto& e : f.Index().Entries()) v.push_back({e.Context, e.Position});
   return v;
 }
 
