@@ -126,39 +126,47 @@ int IdSet(const IdSetOptions& o, const WriteOptions& w) {
   const dos::FolderFile file = ExistingIdFile(id);
   IdRead r = ReadId(id, file, true);
   RefuseDrops(r, file, o.Force);
-  // Read after the file: while a slow producer writes them (or someone types them), the
-  // console may save the file, and the save below then stops rather than overwrite that.
+  // Read after the file, so that a file that cannot be set is refused before they are asked.
   std::vector<std::string> passwords;
   if (o.PasswordsFrom) passwords = ReadPasswords(*o.PasswordsFrom, id);
-  ClientIdDefinition d = r.Record;
-  if (log) d.Passwords[0] = *log;
-  if (o.PasswordsFrom) SetList(d.Passwords, passwords);
-  if (ListOf(d.Passwords).empty())
-    Refuse(EX_DATAERR, NativeOf(file) + " has no password; --passwords-from gives it some");
-  if (o.Inventory) {
-    d.RunInventory = *o.Inventory != "none";
-    d.Os2Client = *o.Inventory == "os2";
-  }
-  std::vector<std::string> dloads = ListOf(d.DloadNames);
-  for (const std::string& n : remove)
-    dloads.erase(std::remove(dloads.begin(), dloads.end(), n), dloads.end());
-  for (const std::string& n : add)
-    if (std::find(dloads.begin(), dloads.end(), n) == dloads.end()) dloads.push_back(n);
-  CheckCount("--add-dload", dloads.size());
-  SetList(d.DloadNames, dloads);
-  if (o.NoBefore || !before.empty()) SetList(d.PreCommands, before);
-  if (o.NoAfter || !after.empty()) SetList(d.PostCommands, after);
-  CheckReadsBack(d, "--add-dload");
+  // The change asked for, made to the file as it stands.
+  auto edited = [&](const ClientIdDefinition& read) {
+    ClientIdDefinition d = read;
+    if (log) d.Passwords[0] = *log;
+    if (o.PasswordsFrom) SetList(d.Passwords, passwords);
+    if (ListOf(d.Passwords).empty())
+      Refuse(EX_DATAERR, NativeOf(file) + " has no password; --passwords-from gives it some");
+    if (o.Inventory) {
+      d.RunInventory = *o.Inventory != "none";
+      d.Os2Client = *o.Inventory == "os2";
+    }
+    std::vector<std::string> dloads = ListOf(d.DloadNames);
+    for (const std::string& n : remove)
+      dloads.erase(std::remove(dloads.begin(), dloads.end(), n), dloads.end());
+    for (const std::string& n : add)
+      if (std::find(dloads.begin(), dloads.end(), n) == dloads.end()) dloads.push_back(n);
+    CheckCount("--add-dload", dloads.size());
+    SetList(d.DloadNames, dloads);
+    if (o.NoBefore || !before.empty()) SetList(d.PreCommands, before);
+    if (o.NoAfter || !after.empty()) SetList(d.PostCommands, after);
+    CheckReadsBack(d, "--add-dload");
+    return d;
+  };
+  edited(r.Record);  // every refusal before anything waits for the lock
   WarnMissingDloads(add);
 
-  // Back into the very file read, where it stands; a change since it was read stops it. The
-  // passwords were read before the lock: a slow producer never keeps others waiting.
-  const dos::FolderFile& target = *r.Report.File;
+  // Back into the very file, where it stands. The passwords were read before the lock, so a
+  // slow producer never keeps others waiting; under the lock the file is read again, so that
+  // a save made meanwhile (the console's, another zemctl's) is built on, not lost or refused.
   Output out;
   WriteReport report(out, w, "id");
   {
-    const auto lock = LockFor(target, w);
-    SaveOne(d, target, &r, false, report);
+    const auto lock = LockFor(*r.Report.File, w);
+    if (lock) {
+      r = ReadId(id, file, true);
+      RefuseDrops(r, file, o.Force);
+    }
+    SaveOne(edited(r.Record), *r.Report.File, &r, false, report);
   }
   return report.Close(0);
 }

@@ -312,9 +312,9 @@ class LostUpdates(ShellConsoleTest):
                 results = [(a.wait(), a.stderr.read(), "DA"), (b.wait(), b.stderr.read(), "DB")]
                 text = h.read("USERIDS/X.ID")
                 for status, err, name in results:
-                    # Done, or told to try again having written nothing: never done and lost.
-                    self.assertIn(status, (0, 75), err)
-                    self.assertEqual(b"DLOAD=" + name.encode() in text, status == 0, err)
+                    # The second reads the file again under the lock and builds on the first.
+                    self.assertEqual(status, 0, err)
+                    self.assertIn(b"DLOAD=" + name.encode(), text)
 
     def test_of_two_creates_at_once_exactly_one_succeeds(self):
         h = Installation(self)

@@ -448,7 +448,7 @@ class Set(unittest.TestCase):
                                        "LOG=ZEMPRAL.LOG": ["LOG=X.LOG"],
                                        "PW=ONLY": ["PW=P"] + ["PW=X"] * 24}))
 
-    def test_set_stops_when_the_file_changes_while_it_is_read(self):
+    def test_set_builds_on_a_save_made_while_it_read_the_passwords(self):
         h = Home(self)
         h.put("USERIDS/S.ID", S)
         fifo = h.path("pw.fifo")
@@ -461,9 +461,15 @@ class Set(unittest.TestCase):
             h.put("USERIDS/S.ID", A_ONLY)
             f.write("new\n")
         out, err = ctl.communicate(timeout=30)
-        self.assertEqual(ctl.returncode, 75, err)
-        self.assertIn("changed while it was read; nothing written, try again", err)
-        self.assertEqual(h.read("USERIDS/S.ID"), A_ONLY)
+        self.assertEqual(ctl.returncode, 0, err)
+        # As if set had run on the file the console saved: nothing of that save is lost.
+        alone = Home(self)
+        alone.put("USERIDS/S.ID", A_ONLY)
+        r = subprocess.run([CTL, "--home", alone.dir, "id", "set", "S", "--passwords-from", "-"],
+                           input="new\n", capture_output=True, text=True)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertEqual(h.read("USERIDS/S.ID"), alone.read("USERIDS/S.ID"))
+        self.assertNotEqual(h.read("USERIDS/S.ID"), A_ONLY)
 
 
 class WholeFiles(unittest.TestCase):
