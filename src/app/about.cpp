@@ -9,7 +9,7 @@ void ShowStartMessage() {
 }
 
 void ShowAbout() {
-  ShowMessage(std::string(ProgramName) + "\rversion " + ProgramVersion + "\r\r" + CopyrightLine +
-                  "\r" + DocumentationLine,
+  ShowMessage(std::string(kProgramName) + "\rversion " + kProgramVersion + "\r\r" + kCopyrightLine +
+                  "\r" + kDocumentationLine,
               "About");
 }

@@ -32,7 +32,7 @@ bool AnswerOption(int argc, char** argv) {
       return true;
     }
     if (std::strcmp(argv[i], "--version") == 0) {
-      std::printf("%s %s\n", ProgramName, ProgramVersion);
+      std::printf("%s %s\n", kProgramName, kProgramVersion);
       return true;
     }
   }

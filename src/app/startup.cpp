@@ -13,8 +13,8 @@
 #include "dos/paths.h"
 
 std::string StartText() {
-  return std::string(ProgramName) + " " + ProgramVersion + "\r\r" + CopyrightLine + "\r" +
-         DocumentationLine;
+  return std::string(kProgramName) + " " + kProgramVersion + "\r\r" + kCopyrightLine + "\r" +
+         kDocumentationLine;
 }
 
 void DeclareMenus() {
@@ -37,7 +37,7 @@ void DeclareMenus() {
   // Without Alt (xterm's defaults send it as an 8-bit character) the keyboard still reaches
   // the menus.
   AddStatusItem("~F10~ Menu", kbF10, MarkerMenu);
-  AddStatusItem(std::string(ProgramName) + " " + ProgramVersion + "  " + CopyrightNotice, 0,
+  AddStatusItem(std::string(kProgramName) + " " + kProgramVersion + "  " + kCopyrightNotice, 0,
                 MarkerZoom);
 }
 

@@ -13,7 +13,7 @@
 #include "dialogs/step_help.h"
 
 // zemctl takes the same entries as these prompts.
-static_assert(NameEntryLength == MaxNameLength && TextEntryLength == MaxTextLength);
+static_assert(kNameEntryLength == kMaxNameLength && kTextEntryLength == kMaxTextLength);
 
 namespace {
 
@@ -57,12 +57,12 @@ void RunSteps() {
   SetStepHelp(hcCreateIdId);
   dos::FileStamp agreed;  // the ID's file as the administrator agreed to replace it
   for (;;) {
-    Take(d.Id,
-         PromptName(std::string("Please enter the ID\r") + NameRule, "", "User ID ?", "  ID", "c"));
+    Take(d.Id, PromptName(std::string("Please enter the ID\r") + kNameRule, "", "User ID ?", "  ID",
+                          "c"));
     if (d.Id.empty()) throw WizardCancelled{};
     UpperCaseInPlace(d.Id);
     if (!IsValidId(d.Id)) {
-      ShowMessage(InvalidIdMessage, InvalidIdTitle);
+      ShowMessage(kInvalidIdMessage, kInvalidIdTitle);
     } else if (AskReplaceWhenSaving(IdFile(d.Id), "User ID ?", agreed)) {
       break;
     }
@@ -73,22 +73,22 @@ void RunSteps() {
   for (;;) {
     log.clear();
     Take(log,
-         PromptName(std::string("Enter LOG file name\r default is \"ZEMPRAL.LOG\"\r") + NameRule,
+         PromptName(std::string("Enter LOG file name\r default is \"ZEMPRAL.LOG\"\r") + kNameRule,
                     "ZEMPRAL", "LOG name ?", " LOG", "c"));
     UpperCaseInPlace(log);
     if (IsValidFileName(log)) break;
-    ShowMessage(InvalidIdMessage, InvalidIdTitle);
+    ShowMessage(kInvalidIdMessage, kInvalidIdTitle);
   }
   log = LogNameOf(log);
 
-  AskNames(d.Passwords, PasswordMessage(d.Id), PasswordTitle, PasswordLabel, InvalidPasswordMessage,
-           InvalidPasswordTitle, true, IsValidName, hcCreateIdPassword);
+  AskNames(d.Passwords, PasswordMessage(d.Id), kPasswordTitle, kPasswordLabel,
+           kInvalidPasswordMessage, kInvalidPasswordTitle, true, IsValidName, hcCreateIdPassword);
 
   SetStepHelp(hcCreateIdInventory);
-  d.RunInventory = AskYesNo(InventoryQuestion, InventoryTitle);
+  d.RunInventory = AskYesNo(kInventoryQuestion, kInventoryTitle);
   if (d.RunInventory) {
     SetStepHelp(hcCreateIdOs2);
-    d.Os2Client = AskYesNo(Os2Question, Os2Title);
+    d.Os2Client = AskYesNo(kOs2Question, kOs2Title);
   }
 
   AskCommands(d.PreCommands,
@@ -97,7 +97,7 @@ void RunSteps() {
               hcCreateIdBefore);
 
   AskNames(d.DloadNames,
-           std::string("Down Load definition name \r") + NameRule + "\r25 DLOADs are allowed",
+           std::string("Down Load definition name \r") + kNameRule + "\r25 DLOADs are allowed",
            "DLOAD name(s) ?", "  DLoad",
            " Invalid Dload name \r it must contain \r A-Z, 1-9 and\r no spaces", " Invalid DLOAD ",
            false, IsValidFileName, hcCreateIdDload);

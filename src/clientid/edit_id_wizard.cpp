@@ -106,33 +106,34 @@ void EditIdWizard() {
   const std::string fileName = IdFileName.ShownName();
   d.Id = IdFromFileName(IdFileName.Text());
   if (!IsValidId(d.Id)) {
-    return ShowMessage(fileName + "\ris no valid ID file name:\r" +
-                           (IsDeviceName(d.Id) ? d.Id + " is a DOS device" : std::string(NameRule)),
-                       InvalidIdTitle);
+    return ShowMessage(
+        fileName + "\ris no valid ID file name:\r" +
+            (IsDeviceName(d.Id) ? d.Id + " is a DOS device" : std::string(kNameRule)),
+        kInvalidIdTitle);
   }
   // A link in USERIDS that leads out of it is never read (nor saved over).
   const std::string refused = RefusedLinkMessage("USERIDS", IdFileName);
-  if (!refused.empty()) return ShowMessage(refused, InvalidIdTitle);
+  if (!refused.empty()) return ShowMessage(refused, kInvalidIdTitle);
   const IdFileReport read = ReadIdFile();
   if (!EditDespiteDrops(fileName, read)) return;
 
   while (int n = PickSlot("Change PassWord", "PassWord ?", PasswordItems, hcEditIdPasswords)) {
     SetStepHelp(hcEditIdPassword);
     std::string entry =
-        PromptName(PasswordMessage(d.Id), d.Passwords[n], PasswordTitle, PasswordLabel, "c");
+        PromptName(PasswordMessage(d.Id), d.Passwords[n], kPasswordTitle, kPasswordLabel, "c");
     if (entry == CancelMark) return;  // no message here: the password prompt ends quietly
     UpperCaseInPlace(entry);
     if (IsValidName(entry))
       d.Passwords[n] = entry;
     else
-      ShowMessage(InvalidPasswordMessage, InvalidPasswordTitle);
+      ShowMessage(kInvalidPasswordMessage, kInvalidPasswordTitle);
   }
 
   std::string& log = d.Passwords[0];
   const std::string stem = LogStem(log);
   SetStepHelp(hcEditIdLog);
   for (;;) {
-    std::string entry = PromptName(std::string("Edit LOG file name\r") + NameRule, stem,
+    std::string entry = PromptName(std::string("Edit LOG file name\r") + kNameRule, stem,
                                    "Edit LOG name ?", " LOG", "c");
     if (entry == CancelMark) return ShowCancelled();
     UpperCaseInPlace(entry);
@@ -142,16 +143,16 @@ void EditIdWizard() {
       if (!entry.empty()) log = entry + ".LOG";
       break;
     }
-    ShowMessage(InvalidIdMessage, InvalidIdTitle);
+    ShowMessage(kInvalidIdMessage, kInvalidIdTitle);
   }
 
   // Asked afresh, the focused answers being what the file holds, so that Enter keeps it.
   SetStepHelp(hcEditIdInventory);
   d.RunInventory =
-      AskYesNo(InventoryQuestion, InventoryTitle, read.Inventory == InventoryLine::None);
+      AskYesNo(kInventoryQuestion, kInventoryTitle, read.Inventory == InventoryLine::None);
   if (d.RunInventory) {
     SetStepHelp(hcEditIdOs2);
-    d.Os2Client = AskYesNo(Os2Question, Os2Title, read.Inventory == InventoryLine::Dos);
+    d.Os2Client = AskYesNo(kOs2Question, kOs2Title, read.Inventory == InventoryLine::Dos);
   }
 
   if (!EditTextList(d.PreCommands, "Change commands executed\r before DLOAD attempt", "Command",

@@ -212,7 +212,7 @@ int Import::Run(std::string_view text) {
 
 int IdImport(const IdImportOptions& o, const WriteOptions& w) {
   // A gigabyte is millions of records; /dev/zero stops at its first megabyte.
-  const std::string text = ReadInput("import", o.From, size_t(1) << 30, MaxImportLineLength);
+  const std::string text = ReadInput("import", o.From, size_t(1) << 30, kMaxImportLineLength);
   CheckDefinitionFolder("USERIDS", w.DryRun ? FolderUse::Read : FolderUse::Write);
   dos::SetLockProgram("zemctl import");
   Import import(o, w);

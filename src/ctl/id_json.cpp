@@ -255,8 +255,8 @@ ordered_json IdToJson(const ClientIdDefinition& record) {
 
 ReadResult<ClientIdDefinition> ReadImportLine(std::string_view line) {
   using Result = ReadResult<ClientIdDefinition>;
-  if (line.size() > MaxImportLineLength)
-    return Result::Failure("longer than " + std::to_string(MaxImportLineLength) + " bytes");
+  if (line.size() > kMaxImportLineLength)
+    return Result::Failure("longer than " + std::to_string(kMaxImportLineLength) + " bytes");
   ClientIdDefinition record;
   RecordReader reader(record);
   if (!ordered_json::sax_parse(line, &reader)) return Result::Failure(reader.fault());

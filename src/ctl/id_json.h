@@ -32,7 +32,7 @@ struct ImportRecord {
 };
 
 // The longest line taken: far more than the largest record needs.
-constexpr size_t MaxImportLineLength = 1 << 20;
+constexpr size_t kMaxImportLineLength = 1 << 20;
 
 // Reads every record of `text` (one object a line; blank lines are skipped). Values are
 // upper-cased as the ID file reader does, then must be what an ID file can hold and give back:

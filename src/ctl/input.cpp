@@ -78,7 +78,7 @@ void EchoAgain() {
 bool PasswordValue(const std::string& utf8, std::string& pw) {
   const bool exact = Utf8ToCp437Exactly(utf8, pw);
   UpperCaseInPlace(pw);
-  return exact && pw.size() <= MaxNameLength && IsValidName(pw);
+  return exact && pw.size() <= kMaxNameLength && IsValidName(pw);
 }
 
 // One line typed on standard input, without its line end; false at the end of the input.

@@ -40,7 +40,7 @@ std::string LogValue(const std::string& utf8) {
   std::string stem = LogStem(OptionValue("--log", utf8));
   if (IsDeviceName(stem))
     Refuse(EX_DATAERR, "--log " + Quoted(stem) + ": a DOS device name, which no file can have");
-  if (stem.size() > MaxNameLength || !IsValidName(stem))
+  if (stem.size() > kMaxNameLength || !IsValidName(stem))
     Refuse(EX_DATAERR, "--log " + Quoted(stem) + ": " + kNameRule + ", with or without .LOG");
   return LogNameOf(stem);
 }
@@ -50,9 +50,9 @@ std::vector<std::string> CommandValues(const char* option, const std::vector<std
   for (const std::string& g : given) {
     std::string c = OptionValue(option, g);
     if (c.empty()) Refuse(EX_DATAERR, std::string(option) + ": an empty command");
-    if (c.size() > MaxTextLength)
+    if (c.size() > kMaxTextLength)
       Refuse(EX_DATAERR, std::string(option) + " " + Quoted(c) + ": longer than " +
-                             std::to_string(MaxTextLength) + " characters");
+                             std::to_string(kMaxTextLength) + " characters");
     // The console's prompts take exactly this entry for a cancel: it could never edit it.
     if (c == "///") Refuse(EX_DATAERR, std::string(option) + " \"///\": the entry that cancels");
     // A symbol such as ☺ is code page 437's byte 1: no prompt takes it, the service would not

@@ -36,7 +36,7 @@ std::string CatalogueLine(const std::string& name, int64_t size, int32_t packedT
   size_t dot = name.find('.');
   if (dot != std::string::npos && dot > 0) {
     base = name.substr(0, std::min<size_t>(dot, 8));
-    ext = name.substr(dot + 1, CatalogueExtField);
+    ext = name.substr(dot + 1, kCatalogueExtField);
   } else {
     base = name.substr(0, 8);
   }
@@ -45,7 +45,7 @@ std::string CatalogueLine(const std::string& name, int64_t size, int32_t packedT
 
   dos::DateTime dt;
   dos::UnpackTime(packedTime, dt);
-  std::string line = PadRight(base, CatalogueNameField) + PadRight(ext, CatalogueExtField) +
+  std::string line = PadRight(base, kCatalogueNameField) + PadRight(ext, kCatalogueExtField) +
                      sizeText + "  " + ZeroPad(dt.Month, 2) + "-" + ZeroPad(dt.Day, 2) + "-" +
                      ZeroPad(dt.Year % 100, 2) + "  " + ZeroPad(dt.Hour, 2) + ":" +
                      ZeroPad(dt.Min, 2);
@@ -56,7 +56,7 @@ std::string CatalogueLine(const std::string& name, int64_t size, int32_t packedT
 }
 
 int64_t CatalogueLineSize(const std::string& line) {
-  size_t i = CatalogueNameField + CatalogueExtField;
+  size_t i = kCatalogueNameField + kCatalogueExtField;
   while (i < line.size() && line[i] == ' ') ++i;
   int64_t size = 0;
   for (; i < line.size() && line[i] >= '0' && line[i] <= '9'; ++i)

@@ -32,11 +32,11 @@ extern FileCatalogue Catalogue;
 // Files of one kind a catalogue leaves out: how many, and the first few names as shown (case
 // twins by their own names, which would read alike in capitals).
 struct LeftOutFiles {
-  static constexpr size_t Shown = 5;
+  static constexpr size_t kShown = 5;
   size_t Count = 0;
   std::vector<std::string> First;
   void Add(const std::string& name) {
-    if (Count++ < Shown) First.push_back(name);
+    if (Count++ < kShown) First.push_back(name);
   }
 };
 
@@ -75,8 +75,8 @@ std::string ZeroPad(int64_t value, int width);
 
 // The columns of a catalogue line: the name in 8 and a blank, then the extension in 3; the size
 // follows at once, so a size of nine digits or more meets the extension.
-constexpr size_t CatalogueNameField = 9;
-constexpr size_t CatalogueExtField = 3;
+constexpr size_t kCatalogueNameField = 9;
+constexpr size_t kCatalogueExtField = 3;
 
 // The catalogue line of a file: "README   TXT     1234  03-07-93   9:05".
 std::string CatalogueLine(const std::string& name, int64_t size, int32_t packedTime);

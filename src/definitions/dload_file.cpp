@@ -124,10 +124,10 @@ bool SplitCatalogueLine(const std::string& line, std::string& name,
     s.erase(s.find_last_not_of(" \t") + 1);
     return s;
   };
-  constexpr size_t kSize = CatalogueNameField + CatalogueExtField;
-  if (line.size() > kSize && line[CatalogueNameField - 1] == ' ' && line[0] != ' ') {
-    const std::string base = trimmed(line.substr(0, CatalogueNameField - 1));
-    const std::string ext = trimmed(line.substr(CatalogueNameField, CatalogueExtField));
+  constexpr size_t kSize = kCatalogueNameField + kCatalogueExtField;
+  if (line.size() > kSize && line[kCatalogueNameField - 1] == ' ' && line[0] != ' ') {
+    const std::string base = trimmed(line.substr(0, kCatalogueNameField - 1));
+    const std::string ext = trimmed(line.substr(kCatalogueNameField, kCatalogueExtField));
     tail = Words(line.substr(kSize));
     name = ext.empty() ? base : base + "." + ext;
     if (tail.size() == 3 && base.find('.') == std::string::npos && ValidFields(name, tail))
@@ -211,7 +211,7 @@ ReadResult<DloadFileContents> ReadDloadLines(dos::TextReader& in) {
   auto lineNo = [](size_t i) { return "line " + std::to_string(i + 1); };
   // What a line cannot hold would be lost, or cut at the next save.
   auto tooLong = [&](size_t i) {
-    return lineNo(i) + " is longer than the " + std::to_string(dos::MaxLineLength) +
+    return lineNo(i) + " is longer than the " + std::to_string(dos::kMaxLineLength) +
            " characters a line holds";
   };
   if (firstCut != SIZE_MAX) return wrong(tooLong(firstCut));
@@ -236,7 +236,7 @@ ReadResult<DloadFileContents> ReadDloadLines(dos::TextReader& in) {
   for (const auto& l : labelled) {
     if (!LabelledValue(lines[l.Line], l.Label, *l.Value))
       return wrong(lineNo(l.Line) + " is not " + Quoted(std::string(l.Label) + " = ..."));
-    if (std::strlen(l.Written) + l.Value->size() > dos::MaxLineLength)
+    if (std::strlen(l.Written) + l.Value->size() > dos::kMaxLineLength)
       return wrong(tooLong(l.Line));
   }
   const std::string create = Normalized(lines[3]);

@@ -258,8 +258,8 @@ std::string UnreadableReason(std::string_view key, const std::string& value, boo
     if (c == '\x1A') return "holds a Ctrl-Z, which ends the file";
     if (c >= 'a' && c <= 'z') return "holds lower-case letters";
   }
-  if (key.size() + value.size() > dos::MaxLineLength)
-    return "is longer than " + std::to_string(dos::MaxLineLength - key.size()) + " characters";
+  if (key.size() + value.size() > dos::kMaxLineLength)
+    return "is longer than " + std::to_string(dos::kMaxLineLength - key.size()) + " characters";
   if (!listed) return "";
   if (key != "PW=" && value == "NULL") return "is NULL, the placeholder for no entry";
   if (key == "CMD=" && IsInventoryCommand(value)) return "is read as an inventory line";

@@ -16,7 +16,7 @@ bool Holds(const IdSlots& slots, const std::string& value) {
 const char* const kNameRule = "1 to 8 characters of A-Z and 0-9";
 
 std::string NameReason(const std::string& name, bool fileName) {
-  if (!name.empty() && name.size() <= MaxNameLength && IsValidName(name)) {
+  if (!name.empty() && name.size() <= kMaxNameLength && IsValidName(name)) {
     if (!fileName || !IsDeviceName(name)) return "";
     return name + " is a DOS device name";
   }
@@ -31,8 +31,8 @@ std::string LogReason(const std::string& log) {
 }
 
 std::string CommandReason(const std::string& command) {
-  if (command.size() > MaxTextLength)
-    return "longer than " + std::to_string(MaxTextLength) + " characters";
+  if (command.size() > kMaxTextLength)
+    return "longer than " + std::to_string(kMaxTextLength) + " characters";
   // The console's prompts take exactly this entry for a cancel: it could never edit it.
   if (command == "///") return "the entry that cancels";
   if (HoldsControlCharacters(command)) return "holds control characters";

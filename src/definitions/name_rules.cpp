@@ -25,7 +25,7 @@ bool IsValidFileName(const std::string& name) {
 }
 
 bool IsValidId(const std::string& id) {
-  return !id.empty() && id.size() <= MaxNameLength && IsValidFileName(id);
+  return !id.empty() && id.size() <= kMaxNameLength && IsValidFileName(id);
 }
 
 bool HoldsControlCharacters(const std::string& cp437) {

@@ -6,8 +6,8 @@
 
 // The longest entries the prompts take: names (IDs, passwords, LOG stems, DLOAD names) and
 // texts (commands, directories).
-constexpr size_t MaxNameLength = 8;
-constexpr size_t MaxTextLength = 40;
+constexpr size_t kMaxNameLength = 8;
+constexpr size_t kMaxTextLength = 40;
 
 // Letters a to z become A to Z; nothing else changes.
 void UpperCaseInPlace(std::string& s);

@@ -50,11 +50,11 @@ std::string PromptName(const std::string& message, const std::string& initial,
                        const std::string& title, const std::string& label,
                        const std::string& mode) {
   return RunPrompt(message, initial, title, label, mode == "c" ? "~C~ancel" : "~C~ont",
-                   PromptLayout{0, int(NameEntryLength), 10, 20, -1, -1});
+                   PromptLayout{0, int(kNameEntryLength), 10, 20, -1, -1});
 }
 
 std::string PromptText(const std::string& message, const std::string& initial,
                        const std::string& title, const std::string& label) {
   return RunPrompt(message, initial, title, label, "~C~ancel",
-                   PromptLayout{47, int(TextEntryLength), 2, 44, 12, 24});
+                   PromptLayout{47, int(kTextEntryLength), 2, 44, 12, 24});
 }

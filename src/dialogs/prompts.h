@@ -4,11 +4,11 @@
 #include <string>
 
 // The characters each kind of prompt takes.
-inline constexpr size_t NameEntryLength = 8;
-inline constexpr size_t TextEntryLength = 40;
+inline constexpr size_t kNameEntryLength = 8;
+inline constexpr size_t kTextEntryLength = 40;
 
 // The rule every name prompt states.
-inline constexpr char NameRule[] = "1-8 characters\rof A-Z, 1-9 & no spaces";
+inline constexpr char kNameRule[] = "1-8 characters\rof A-Z, 1-9 & no spaces";
 
 // What a prompt returns when it is cancelled. An entry of exactly "///" reads the same.
 inline const std::string CancelMark = "///";

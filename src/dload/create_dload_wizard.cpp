@@ -19,7 +19,7 @@ void AskName(dos::FileStamp& agreed) {
   SetStepHelp(hcCreateDloadName);
   for (;;) {
     std::string& name = Download.DloadName;
-    name = PromptName(std::string("Enter DLOAD name\r") + NameRule, "", "Name DLOAD", "Name", "c");
+    name = PromptName(std::string("Enter DLOAD name\r") + kNameRule, "", "Name DLOAD", "Name", "c");
     if (name.empty() || name == CancelMark) throw WizardCancelled{};
     UpperCaseInPlace(name);
     if (!IsValidDloadName(name)) {
@@ -34,10 +34,10 @@ void AskName(dos::FileStamp& agreed) {
 void RunSteps() {
   dos::FileStamp agreed;
   AskName(agreed);
-  AskDirectorySpec(Untouched);
+  AskDirectorySpec(kUntouched);
   Catalogue.SelectedCount = 0;
   AskFilesAndKeys();
-  AskClientSide(Untouched, Untouched, false);
+  AskClientSide(kUntouched, kUntouched, false);
   AskSaveDload(DloadFile(Download.DloadName), &agreed, true);
 }
 

@@ -49,7 +49,7 @@ void AskDirectory(std::string& field, const std::string& message, const std::str
   SetStepHelp(help);
   for (;;) {
     field = PromptText(message, initial, title, "directory");
-    if (field != Untouched) break;
+    if (field != kUntouched) break;
     ShowMessage(missing, "ERROR");
   }
   if (field == CancelMark) throw WizardCancelled{};
@@ -89,7 +89,7 @@ CatalogueLeftOut AskDirectorySpec(const std::string& initial, const std::set<std
         "Enter directory to distribute\r full definition ie. c:\\dos\\*.*\r"
         "allowing for wild cards",
         initial, " Distribution Directory ", "directory");
-    if (spec == Untouched || spec == CancelMark) throw WizardCancelled{};
+    if (spec == kUntouched || spec == CancelMark) throw WizardCancelled{};
     // A search that matches nothing and one that matches no file give the same box: one
     // listing of the directory answers both (a large directory is read once, not twice).
     CatalogueLeftOut left = BuildCatalogue(spec, watch);

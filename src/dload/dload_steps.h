@@ -15,7 +15,7 @@
 // Each step throws WizardCancelled when the administrator gives up.
 
 // What a directory prompt starts with in Create DLOAD; left as it was, it means no answer.
-inline constexpr char Untouched[] = " ";
+inline constexpr char kUntouched[] = " ";
 
 // The first five of `names` (of `total` files of one kind), a few to a line, then "and N
 // more": lines of a box that names files, each line with a blank at both ends.

@@ -74,9 +74,10 @@ void EditDloadWizard() {
   Download.DloadName = fileName.size() > 4 ? fileName.substr(0, fileName.size() - 4) : "";
   if (!IsValidDloadName(Download.DloadName)) {
     const std::string& name = Download.DloadName;
-    return ShowMessage(fileName + "\ris no valid DLOAD file name:\r" +
-                           (IsDeviceName(name) ? name + " is a DOS device" : std::string(NameRule)),
-                       " Invalid DLOAD ");
+    return ShowMessage(
+        fileName + "\ris no valid DLOAD file name:\r" +
+            (IsDeviceName(name) ? name + " is a DOS device" : std::string(kNameRule)),
+        " Invalid DLOAD ");
   }
   // A link in DLOADS that leads out of it is never read (nor saved over).
   const std::string refused = RefusedLinkMessage("DLOADS", chosen);

@@ -44,7 +44,7 @@ bool LineSplitter::Feed(std::string_view data, size_t& pos, std::string& line) {
       ++end;
     if (end > pos) {
       started_ = true;
-      const size_t room = MaxLineLength - current_.size();
+      const size_t room = kMaxLineLength - current_.size();
       size_t n = end - pos;
       if (n > room) {
         cut_ = true;

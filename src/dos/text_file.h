@@ -34,7 +34,7 @@
 
 namespace dos {
 
-constexpr size_t MaxLineLength = 255;
+constexpr size_t kMaxLineLength = 255;
 
 // The line rules as a state machine fed in pieces.
 class LineSplitter {
@@ -45,7 +45,7 @@ class LineSplitter {
   // At the end of the input: the last line, when one was begun and has no line end.
   bool Finish(std::string& line);
   bool Ended() const { return ended_; }
-  // The line last completed was longer than MaxLineLength and lost its end.
+  // The line last completed was longer than kMaxLineLength and lost its end.
   bool LastCut() const { return lastCut_; }
 
  private:

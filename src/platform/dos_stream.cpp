@@ -55,7 +55,7 @@ TDosStream::TDosStream(const dos::DosPath& path, uint16_t mode) {
   int info = 0;
   if (host.Fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     info = 5;  // a directory, device, fifo or socket is no file DOS could read
-  } else if (st.st_size > MaxSize) {
+  } else if (st.st_size > kMaxSize) {
     info = 8;
   } else {
     bytes_.resize(static_cast<size_t>(st.st_size));
@@ -63,7 +63,7 @@ TDosStream::TDosStream(const dos::DosPath& path, uint16_t mode) {
     // The size is a hint: a file that grows or shrinks meanwhile is read to its end.
     for (;;) {
       if (got == bytes_.size()) {
-        if (bytes_.size() > static_cast<size_t>(MaxSize)) {
+        if (bytes_.size() > static_cast<size_t>(kMaxSize)) {
           info = 8;
           break;
         }

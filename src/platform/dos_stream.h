@@ -57,7 +57,7 @@ class TStream {
 class TDosStream : public TStream {
  public:
   // Larger files are refused (stInitError, ErrorInfo 8: not enough memory).
-  static constexpr int64_t MaxSize = int64_t{64} * 1024 * 1024;
+  static constexpr int64_t kMaxSize = int64_t{64} * 1024 * 1024;
 
   TDosStream(const dos::DosPath& path, uint16_t mode);
 

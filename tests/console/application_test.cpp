@@ -15,7 +15,7 @@
 
 namespace {
 
-const std::string kCaption = std::string("zemadm ") + ProgramVersion;
+const std::string kCaption = std::string("zemadm ") + kProgramVersion;
 
 TEST(Application, StartScreenShowsTheMenuBarAndTheStatusLine) {
   HeadlessConsole c;
@@ -134,7 +134,7 @@ TEST(Application, NoColorMenusKeepEveryLookApart) {
                          "highlighted hot letter"};
   for (int a = 1; a <= 6; ++a) {
     for (int b = a + 1; b <= 6; ++b) {
-      EXPECT_FALSE(MapAttribute(bw[a], NoColorShades) == MapAttribute(bw[b], NoColorShades))
+      EXPECT_FALSE(MapAttribute(bw[a], kNoColorShades) == MapAttribute(bw[b], kNoColorShades))
           << names[a - 1] << " / " << names[b - 1];
     }
   }

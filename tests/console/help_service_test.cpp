@@ -175,7 +175,7 @@ TEST_F(HelpService, TheStatusLineCaptionZoomsTheHelpWindow) {
   HeadlessConsole c;
   // The caption follows " Alt-X Exit  F1 Help  F10 Menu " on the status line.
   c.driver.Key(kbEnter).Key(kbF1).Then([&] {
-    ASSERT_EQ(c.driver.Find(std::string("zemadm ") + ProgramVersion), (TPoint{32, 24}));
+    ASSERT_EQ(c.driver.Find(std::string("zemadm ") + kProgramVersion), (TPoint{32, 24}));
   });
   c.driver.Click(34, 24);
   c.driver.Then([&] {

@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view bytes(reinterpret_cast<const char*>(data), size);
   auto lines = dos::SplitTextLines(bytes);
   for (const auto& line : lines) {
-    if (line.size() > dos::MaxLineLength) abort();
+    if (line.size() > dos::kMaxLineLength) abort();
     if (line.find_first_of("\r\n\x1A") != std::string::npos) abort();
   }
   if (lines.size() > size) abort();

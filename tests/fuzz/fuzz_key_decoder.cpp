@@ -39,10 +39,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (in.What == TRawInput::Wheel && in.WheelDelta != -1 && in.WheelDelta != 1) abort();
     }
     int wait = decoder.WaitMs(now);
-    if (wait > static_cast<int>(TKeyDecoder::EscTimeoutMs)) abort();
+    if (wait > static_cast<int>(TKeyDecoder::kEscTimeoutMs)) abort();
   }
   // Once the timeout has passed, everything pending must come out.
-  now += TKeyDecoder::EscTimeoutMs;
+  now += TKeyDecoder::kEscTimeoutMs;
   TRawInput in;
   while (decoder.Next(in, now)) {
     if (++produced > fed) abort();

@@ -24,7 +24,7 @@ struct TFaintPair {
   int16_t Xterm256;
   int16_t Xterm256Bg = -1;  // -1: the background's own
 };
-constexpr TFaintPair FaintPairs[] = {
+constexpr TFaintPair kFaintPairs[] = {
     {0x6, 0x7, 8, 239},        // brown on light gray: disabled menu and status items, buttons
     {0x6, 0x2, 4, 238},        // brown on green: the highlighted disabled menu item
     {0x4, 0x2, 4, 88},         // red on green: the highlighted menu item's hot letter
@@ -36,7 +36,7 @@ constexpr TFaintPair FaintPairs[] = {
 };
 
 const TFaintPair* FaintPair(int fg, int bg) {
-  for (const TFaintPair& p : FaintPairs)
+  for (const TFaintPair& p : kFaintPairs)
     if (p.Fg == fg && p.Bg == bg) return &p;
   return nullptr;
 }
@@ -44,7 +44,7 @@ const TFaintPair* FaintPair(int fg, int bg) {
 }  // namespace
 
 TTermStyle MapAttribute(uint8_t attr, int colors) {
-  if (colors == NoColorShades) return MapNoColorAttribute(attr);
+  if (colors == kNoColorShades) return MapNoColorAttribute(attr);
   const int fg = attr & 0x0F;
   const int bg = attr >> 4;  // bit 3 here is the bright background
   TTermStyle s;

@@ -22,10 +22,10 @@ int PcToAnsiColor(int pc);
 // whatever the user's theme does to the first sixteen.
 int PcTo256Color(int pc);
 
-// colors: the terminal's colour count (0 or 1: none), or NoColorShades. A foreground that
+// colors: the terminal's colour count (0 or 1: none), or kNoColorShades. A foreground that
 // xterm's default colours show too faint on its background gets another of the same look.
 TTermStyle MapAttribute(uint8_t attr, int colors);
 
 // NO_COLOR: no colours, the black-and-white palette's attributes told apart without them.
-constexpr int NoColorShades = -1;
+constexpr int kNoColorShades = -1;
 TTermStyle MapNoColorAttribute(uint8_t attr);

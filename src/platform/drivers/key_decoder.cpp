@@ -7,8 +7,8 @@
 
 namespace {
 
-constexpr char Esc = 0x1B;
-constexpr size_t MaxSequence = 64;  // longer than any key or mouse report; more is garbage
+constexpr char kEsc = 0x1B;
+constexpr size_t kMaxSequence = 64;  // longer than any key or mouse report; more is garbage
 
 enum Modifier : unsigned { ModShift = 1, ModAlt = 2, ModCtrl = 4 };
 
@@ -144,7 +144,7 @@ uint16_t AltKeyCodeForChar(uint8_t c) {
 }
 
 void TKeyDecoder::AddSequence(std::string_view bytes, uint16_t keyCode) {
-  if (bytes.size() < 2 || bytes[0] != Esc || bytes.size() > MaxSequence || keyCode == 0) return;
+  if (bytes.size() < 2 || bytes[0] != kEsc || bytes.size() > kMaxSequence || keyCode == 0) return;
   for (auto& s : Extra) {
     if (s.Bytes == bytes) return;  // the first definition wins
   }
@@ -162,7 +162,7 @@ void TKeyDecoder::Feed(std::string_view bytes, uint64_t nowMs) {
 }
 
 bool TKeyDecoder::Next(TRawInput& input, uint64_t nowMs) {
-  bool final = nowMs >= LastByteMs + EscTimeoutMs;
+  bool final = nowMs >= LastByteMs + kEscTimeoutMs;
   while (Pos < Buffer.size()) {
     std::string_view rest(Buffer.data() + Pos, Buffer.size() - Pos);
     Result r = Parse(rest, final, input);
@@ -175,7 +175,7 @@ bool TKeyDecoder::Next(TRawInput& input, uint64_t nowMs) {
 
 int TKeyDecoder::WaitMs(uint64_t nowMs) const {
   if (Pos >= Buffer.size()) return -1;
-  uint64_t due = LastByteMs + EscTimeoutMs;
+  uint64_t due = LastByteMs + kEscTimeoutMs;
   return nowMs >= due ? 0 : static_cast<int>(due - nowMs);
 }
 
@@ -248,13 +248,13 @@ TKeyDecoder::Result TKeyDecoder::ParseCsi(std::string_view b, bool final, TRawIn
   // Parameters 0x30-0x3F, intermediates 0x20-0x2F, then a final byte 0x40-0x7E; rxvt ends
   // shifted keys with '$'.
   size_t i = 2;
-  while (i < b.size() && i < MaxSequence) {
+  while (i < b.size() && i < kMaxSequence) {
     uint8_t c = static_cast<uint8_t>(b[i]);
     if (c == '$' || (c >= 0x40 && c <= 0x7E)) break;
     if (c < 0x20 || c > 0x3F) return {Status::Skip, i};  // broken off: read the rest afresh
     ++i;
   }
-  if (i >= MaxSequence) return {Status::Skip, i};
+  if (i >= kMaxSequence) return {Status::Skip, i};
   if (i >= b.size()) return final ? Result{Status::Skip, b.size()} : Result{Status::Incomplete, 0};
   const size_t used = i + 1;
   const char fin = b[i];
@@ -384,8 +384,8 @@ TKeyDecoder::Result TKeyDecoder::ParseSs3(std::string_view b, bool final, TRawIn
 TKeyDecoder::Result TKeyDecoder::ParseSgrMouse(std::string_view b, bool final, TRawInput& out) {
   // ESC [ < code ; x ; y M (press, motion, wheel) or m (release), 1-based cells.
   size_t i = 3;
-  while (i < b.size() && i < MaxSequence && ((b[i] >= '0' && b[i] <= '9') || b[i] == ';')) ++i;
-  if (i >= MaxSequence) return {Status::Skip, i};
+  while (i < b.size() && i < kMaxSequence && ((b[i] >= '0' && b[i] <= '9') || b[i] == ';')) ++i;
+  if (i >= kMaxSequence) return {Status::Skip, i};
   if (i >= b.size()) return final ? Result{Status::Skip, b.size()} : Result{Status::Incomplete, 0};
   if (b[i] != 'M' && b[i] != 'm') return {Status::Skip, i};
   std::vector<int> p;

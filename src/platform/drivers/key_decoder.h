@@ -2,7 +2,7 @@
 // Turns the bytes a terminal sends into keys, mouse reports and wheel turns.
 // Pure: no I/O, no clock of its own. The caller feeds bytes with the time they arrived and
 // asks for inputs; an unfinished escape sequence is held until more bytes come or until
-// EscTimeoutMs have passed, after which it is read as typed (a lone ESC is the Esc key).
+// kEscTimeoutMs have passed, after which it is read as typed (a lone ESC is the Esc key).
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -12,7 +12,7 @@
 
 class TKeyDecoder {
  public:
-  static constexpr uint64_t EscTimeoutMs = 15;
+  static constexpr uint64_t kEscTimeoutMs = 15;
 
   // utf8: the terminal sends UTF-8; otherwise bytes above 127 are Latin-1.
   explicit TKeyDecoder(bool utf8 = true) : Utf8(utf8) {}

@@ -31,20 +31,20 @@
 
 namespace {
 
-constexpr char MouseOnSeq[] = "\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h";
-constexpr char MouseOffSeq[] = "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
+constexpr char kMouseOnSeq[] = "\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h";
+constexpr char kMouseOffSeq[] = "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
 // xterm's "meta sends escape" modes: with its defaults (and mlterm's) Alt+letter comes as an
 // 8-bit character that reads as no key. The terminal's own setting is saved first and put
 // back when we leave, so that a user's choice survives.
-constexpr char MetaOnSeq[] = "\x1b[?1036;1039s\x1b[?1036h\x1b[?1039h";
+constexpr char kMetaOnSeq[] = "\x1b[?1036;1039s\x1b[?1036h\x1b[?1039h";
 constexpr char MetaBackSeq[] = "\x1b[?1036;1039r";
-constexpr uint16_t CtrlZ = 0x2C1A;
+constexpr uint16_t kCtrlZ = 0x2C1A;
 
 using terminal_signals::HaveStartModes;
+using terminal_signals::kRestoreBudgetMs;
 using terminal_signals::Live;
 using terminal_signals::ModesTaken;
 using terminal_signals::QuitSignal;
-using terminal_signals::RestoreBudgetMs;
 using terminal_signals::ScreenTaken;
 using terminal_signals::StartModes;
 using terminal_signals::WakeRead;
@@ -128,7 +128,7 @@ bool TTerminalDriver::Open() {
                    : 0;
   // NO_COLOR: no hues at all; the black-and-white palette's attributes stay apart all the same.
   const char* noColor = getenv("NO_COLOR");
-  const int shownColors = noColor && *noColor ? NoColorShades : ColorCount;
+  const int shownColors = noColor && *noColor ? kNoColorShades : ColorCount;
   Writer = std::make_unique<TTerminalWriter>(TTermCaps::FromTerminfo(shownColors, Utf8));
 
   Decoder = TKeyDecoder(Utf8);
@@ -149,7 +149,7 @@ bool TTerminalDriver::Open() {
   Ask();
   if (WantsMouse() && !Writer->Screen()) {
     MouseOn = true;
-    Out = MouseOnSeq;
+    Out = kMouseOnSeq;
     leave.clear();
     AppendLeave(leave, false);
     terminal_signals::SetLeave(leave);
@@ -160,12 +160,12 @@ bool TTerminalDriver::Open() {
 
 void TTerminalDriver::AppendLeave(std::string& out, bool fromWriter) {
   if (fromWriter) {
-    if (MouseOn) out += MouseOffSeq;
+    if (MouseOn) out += kMouseOffSeq;
     Writer->Reset(out);
   } else {
     AppendWithoutDelays(out, TerminfoString("sgr0"));
     AppendWithoutDelays(out, TerminfoString("cnorm"));
-    if (MouseOn) out += MouseOffSeq;
+    if (MouseOn) out += kMouseOffSeq;
   }
   out += MetaBackSeq;
   AppendWithoutDelays(out, TerminfoString("rmkx"));
@@ -183,8 +183,8 @@ void TTerminalDriver::TakeTerminal() {
   Out.clear();
   AppendWithoutDelays(Out, TerminfoString("smcup"));
   AppendWithoutDelays(Out, TerminfoString("smkx"));
-  Out += MetaOnSeq;
-  if (MouseOn) Out += MouseOnSeq;
+  Out += kMetaOnSeq;
+  if (MouseOn) Out += kMouseOnSeq;
   Send();
   Writer->Invalidate();
   CursorDirty = true;
@@ -199,7 +199,7 @@ void TTerminalDriver::LeaveTerminal() {
   AppendLeave(Out, true);
   // A terminal that has stopped reading is not waited for once a quit signal has come.
   if (ending)
-    WriteBounded(STDOUT_FILENO, Out.data(), Out.size(), RestoreBudgetMs);
+    WriteBounded(STDOUT_FILENO, Out.data(), Out.size(), kRestoreBudgetMs);
   else
     Send();
   Out.clear();
@@ -340,7 +340,7 @@ bool TTerminalDriver::ReadInput(TRawInput& input, int timeoutMs) {
     uint64_t now = NowMs();
     if (Decoder.Next(input, now)) {
       // No view takes Ctrl-Z: it suspends the console as it does other terminal programs.
-      if (input.What == TRawInput::Key && input.KeyCode == CtrlZ) {
+      if (input.What == TRawInput::Key && input.KeyCode == kCtrlZ) {
         Suspend();
         continue;
       }

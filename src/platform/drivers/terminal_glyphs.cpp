@@ -8,8 +8,8 @@
 namespace {
 
 // 0x00-0x1F, 0x7F and 0x80-0xFF; 0x20-0x7E stand for themselves.
-constexpr std::string_view Low = " oo*****#o#oodd*><|!PS_|^v><L-^v";
-constexpr std::string_view High =
+constexpr std::string_view kLow = " oo*****#o#oodd*><|!PS_|^v><L-^v";
+constexpr std::string_view kHigh =
     "CueaaaaceeeiiiAA"   // 80 accented letters
     "EaAooouuyOUcLYPf"   // 90
     "aiounNao?--//!<>"   // A0
@@ -18,7 +18,7 @@ constexpr std::string_view High =
     "+++++++++++#####"   // D0 frames and blocks
     "aBGpSsutFOOd8fen"   // E0 Greek and mathematics
     "=+><()/~o..vn2# ";  // F0
-static_assert(Low.size() == 32 && High.size() == 128);
+static_assert(kLow.size() == 32 && kHigh.size() == 128);
 
 }  // namespace
 
@@ -29,10 +29,10 @@ char32_t GlyphUnicode(uint8_t c) {
 }
 
 char GlyphAscii(uint8_t c) {
-  if (c < 0x20) return Low[c];
+  if (c < 0x20) return kLow[c];
   if (c == 0x7F) return '^';
   if (c < 0x80) return static_cast<char>(c);
-  return High[c - 0x80];
+  return kHigh[c - 0x80];
 }
 
 std::string GlyphBytes(uint8_t c, bool utf8) {

@@ -30,14 +30,14 @@ namespace {
 
 // How long the first quit signal leaves the program to end in order before it ends anyway
 // (it may wait in a call that is retried, such as a read of a slow network file).
-constexpr int QuitGraceMs = 2000;
+constexpr int kQuitGraceMs = 2000;
 
 // The pipe's end the handlers write to.
 int WakeWrite = -1;
 
 // Signals that end the program: the first asks the event loop to end in order, a second (or
 // the grace running out) ends the program at once. The real-time signals too.
-constexpr int EndSignals[] = {
+constexpr int kEndSignals[] = {
     SIGTERM,   SIGHUP,  SIGINT,  SIGQUIT,   SIGPIPE, SIGALRM,
     SIGUSR1,   SIGUSR2, SIGXCPU, SIGVTALRM, SIGPROF,
 #ifdef SIGPOLL
@@ -51,9 +51,9 @@ constexpr int EndSignals[] = {
 #endif
 };
 // Faults: the terminal is given back on the alternate stack, then the signal takes its course.
-constexpr int CrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP};
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP};
 // Resize and job control: the event loop acts on them.
-constexpr int LoopSignals[] = {SIGWINCH, SIGTSTP, SIGCONT};
+constexpr int kLoopSignals[] = {SIGWINCH, SIGTSTP, SIGCONT};
 
 struct Installed {
   int Signal;
@@ -116,7 +116,7 @@ namespace {
 void RestoreFromHandler() {
   if (ScreenTaken) {
     ScreenTaken = 0;
-    WriteBounded(STDOUT_FILENO, Emergency, EmergencyLength, RestoreBudgetMs);
+    WriteBounded(STDOUT_FILENO, Emergency, EmergencyLength, kRestoreBudgetMs);
   }
   if (ModesTaken && HaveStartModes) {
     tcsetattr(STDIN_FILENO, TCSANOW, &StartModes);
@@ -133,8 +133,8 @@ const struct sigaction* OldAction(int sig) {
 void ArmWatchdog() {
   if (!HaveWatchdog) return;
   struct itimerspec when {};
-  when.it_value.tv_sec = QuitGraceMs / 1000;
-  when.it_value.tv_nsec = (QuitGraceMs % 1000) * 1000000L;
+  when.it_value.tv_sec = kQuitGraceMs / 1000;
+  when.it_value.tv_nsec = (kQuitGraceMs % 1000) * 1000000L;
   timer_settime(Watchdog, 0, &when, nullptr);
 }
 
@@ -257,11 +257,11 @@ void CatchSignals(TDriver* live, std::string_view leave) {
   SetLeave(leave);
 
   HandlerCount = 0;
-  for (int sig : EndSignals) Install(sig, OnEndSignal, 0);
+  for (int sig : kEndSignals) Install(sig, OnEndSignal, 0);
   for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) Install(sig, OnEndSignal, 0);
   EnsureAltStack();
-  for (int sig : CrashSignals) Install(sig, OnCrash, SA_ONSTACK);
-  for (int sig : LoopSignals) InstallLoop(sig);
+  for (int sig : kCrashSignals) Install(sig, OnCrash, SA_ONSTACK);
+  for (int sig : kLoopSignals) InstallLoop(sig);
   WatchdogSignal = SIGRTMAX;
   struct sigevent ev {};
   ev.sigev_notify = SIGEV_SIGNAL;

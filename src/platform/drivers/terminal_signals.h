@@ -16,7 +16,7 @@ class TDriver;
 namespace terminal_signals {
 
 // How long giving the terminal back may wait for a terminal that has stopped reading.
-constexpr int RestoreBudgetMs = 1000;
+constexpr int kRestoreBudgetMs = 1000;
 
 // The driver whose signals are caught, or null.
 extern TDriver* Live;

@@ -48,7 +48,7 @@ bool IsSgr(std::string_view s) {
   return true;
 }
 
-constexpr size_t Never = SIZE_MAX / 4;  // a cost that loses every comparison, and sums safely
+constexpr size_t kNever = SIZE_MAX / 4;  // a cost that loses every comparison, and sums safely
 
 }  // namespace
 
@@ -297,9 +297,9 @@ size_t TTerminalWriter::Moves(std::string_view one, std::string_view many, int n
                               std::string* out) const {
   if (n <= 0) return 0;
   std::string formatted = Format(std::string(many), n);
-  size_t byOne = one.empty() ? Never : one.size() * static_cast<size_t>(n);
-  size_t byMany = formatted.empty() ? Never : formatted.size();
-  if (byOne == Never && byMany == Never) return Never;
+  size_t byOne = one.empty() ? kNever : one.size() * static_cast<size_t>(n);
+  size_t byMany = formatted.empty() ? kNever : formatted.size();
+  if (byOne == kNever && byMany == kNever) return kNever;
   if (out) {
     if (byOne <= byMany) {
       for (int i = 0; i < n; ++i) *out += one;
@@ -311,11 +311,11 @@ size_t TTerminalWriter::Moves(std::string_view one, std::string_view many, int n
 }
 
 size_t TTerminalWriter::RewriteCost(int y, int from, int to) const {
-  if (!Current.Known || to - from > 8) return Never;
+  if (!Current.Known || to - from > 8) return kNever;
   size_t n = 0;
   for (int x = from; x < to; ++x) {
     const TCell& c = Shown[static_cast<size_t>(y) * Width + x];
-    if (!Fits(c)) return Never;
+    if (!Fits(c)) return kNever;
     n += BlankAttr[c.Attr] ? 1 : Glyphs[c.Char].size();
   }
   return n;
@@ -324,7 +324,7 @@ size_t TTerminalWriter::RewriteCost(int y, int from, int to) const {
 void TTerminalWriter::MoveTo(int x, int y, std::string& out) {
   if (CurX == x && CurY == y && !PendingWrap) return;
   std::string cup = Format(Caps.Cup, y, x);
-  size_t best = cup.empty() ? Never : cup.size();
+  size_t best = cup.empty() ? kNever : cup.size();
   enum { Absolute, Relative, FromColumn0 } how = Absolute;
 
   // Along the row from column `from` to x: rewriting the cells there (they are already up to

@@ -17,7 +17,7 @@ std::vector<uint16_t> Keys(TKeyDecoder& d, const std::string& bytes) {
   d.Feed(bytes, 1000);
   TRawInput in;
   while (d.Next(in, 1000)) keys.push_back(in.KeyCode);
-  while (d.Next(in, 1000 + TKeyDecoder::EscTimeoutMs)) keys.push_back(in.KeyCode);
+  while (d.Next(in, 1000 + TKeyDecoder::kEscTimeoutMs)) keys.push_back(in.KeyCode);
   return keys;
 }
 

@@ -103,19 +103,19 @@ TEST(TerminalColors, NoColorKeepsTheBlackAndWhitePaletteApart) {
   };
   for (const auto& p : pairs) {
     SCOPED_TRACE(p.Name);
-    const TTermStyle a = MapAttribute(p.A, NoColorShades);
-    const TTermStyle b = MapAttribute(p.B, NoColorShades);
+    const TTermStyle a = MapAttribute(p.A, kNoColorShades);
+    const TTermStyle b = MapAttribute(p.B, kNoColorShades);
     EXPECT_FALSE(a == b);
     EXPECT_FALSE(a.Blank || b.Blank);
   }
   for (int attr = 0; attr < 256; ++attr) {
-    const TTermStyle s = MapAttribute(static_cast<uint8_t>(attr), NoColorShades);
+    const TTermStyle s = MapAttribute(static_cast<uint8_t>(attr), kNoColorShades);
     EXPECT_EQ(s.Fg, -1);
     EXPECT_EQ(s.Bg, -1);
   }
   // The dialogs' paper is the terminal's own colours; the shadow shows nothing.
-  EXPECT_TRUE(MapAttribute(0x70, NoColorShades) == TTermStyle{});
-  EXPECT_TRUE(MapAttribute(0x08, NoColorShades).Blank);
+  EXPECT_TRUE(MapAttribute(0x70, kNoColorShades) == TTermStyle{});
+  EXPECT_TRUE(MapAttribute(0x08, kNoColorShades).Blank);
 }
 
 }  // namespace

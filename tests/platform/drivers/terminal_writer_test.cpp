@@ -80,7 +80,7 @@ std::vector<Terminal> Terminals() {
   add("without colours", mono);
   // NO_COLOR: the black-and-white palette's pairs kept apart by bold, underline, reverse, dim.
   TTermCaps noColor = mono;
-  noColor.Colors = NoColorShades;
+  noColor.Colors = kNoColorShades;
   noColor.Dim = "\x1b[2m";
   add("NO_COLOR", noColor);
   TTermCaps direct = FromDatabase("xterm-256color", true);
