@@ -116,7 +116,7 @@ namespace {
 
 // The DLOAD's file in DLOADS: refused (66) where there is none.
 dos::FolderFile ExistingDloadFile(const std::string& name) {
-  const dos::FolderFile file = DloadFile(name);
+  dos::FolderFile file = DloadFile(name);
   if (!dos::StampOf(file).Exists)
     Refuse(EX_NOINPUT, "no DLOAD " + Utf8(name) + ": " + NativeOf(file) + " does not exist");
   return file;

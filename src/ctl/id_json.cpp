@@ -303,6 +303,6 @@ ReadResult<std::vector<ImportRecord>> ReadImportRecords(std::string_view text) {
   std::vector<ImportRecord> out;
   std::string fault =
       ForEachImportRecord(text, [&out](ImportRecord& r) { out.push_back(std::move(r)); });
-  if (!fault.empty()) return ReadResult<std::vector<ImportRecord>>::Failure(std::move(fault));
+  if (!fault.empty()) return ReadResult<std::vector<ImportRecord>>::Failure(fault);
   return out;
 }

@@ -70,6 +70,7 @@ void SaveOne(const ClientIdDefinition& record, const dos::FolderFile& target, co
 
 std::vector<std::string> DloadValues(const char* option, const std::vector<std::string>& given) {
   std::vector<std::string> names;
+  names.reserve(given.size());
   for (const std::string& n : given) names.push_back(NameValue(option, n));
   return names;
 }

@@ -205,9 +205,7 @@ ReadResult<DloadFileContents> ReadDloadLines(dos::TextReader& in) {
     lines.push_back(line);
   }
   in.Close();
-  auto wrong = [](std::string why) {
-    return ReadResult<DloadFileContents>::Failure(std::move(why));
-  };
+  auto wrong = [](const std::string& why) { return ReadResult<DloadFileContents>::Failure(why); };
   auto lineNo = [](size_t i) { return "line " + std::to_string(i + 1); };
   // What a line cannot hold would be lost, or cut at the next save.
   auto tooLong = [&](size_t i) {

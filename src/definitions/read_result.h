@@ -10,9 +10,9 @@ template <typename T>
 class ReadResult {
  public:
   ReadResult(T value) : value_(std::move(value)) {}  // NOLINT(google-explicit-constructor)
-  static ReadResult Failure(std::string why) {
+  static ReadResult Failure(const std::string& why) {
     ReadResult r;
-    r.why_ = std::move(why);
+    r.why_ = why;
     return r;
   }
 

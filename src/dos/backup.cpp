@@ -160,7 +160,7 @@ std::string RemoveKeepingBackup(const FolderFile& file, const FileStamp* expecte
     bytes.append(buf, size_t(n));
   }
   std::string why;
-  const std::string backup = MakeBackup(file.Name, bytes, why);
+  std::string backup = MakeBackup(file.Name, bytes, why);
   if (backup.empty()) throw RunError(DosCodeFromErrno(errno, IoStep::Write), file.Path(), why);
   // The name read: the file itself, or a link inside the folder that led to it.
   struct stat entry {};

@@ -176,7 +176,7 @@ void TGroup::ShowModalViews() {
       continue;
     }
     if (moved == movedModal_.end())
-      movedModal_.push_back({p, o});
+      movedModal_.emplace_back(p, o);
     else
       moved->second = o;
     p->Origin = {std::max(0, std::min(o.x, Size.x - p->Size.x)),

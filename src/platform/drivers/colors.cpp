@@ -19,9 +19,9 @@ namespace {
 // it) and one of the 256, where white can only get a darker background. Each keeps its look as
 // far as it can: disabled text dark gray, a hot letter dark red, an icon dark green.
 struct TFaintPair {
-  uint8_t Fg, Bg;  // PC colours
-  int8_t Ansi;
-  int16_t Xterm256;
+  uint8_t Fg = 0, Bg = 0;  // PC colours
+  int8_t Ansi = -1;
+  int16_t Xterm256 = -1;
   int16_t Xterm256Bg = -1;  // -1: the background's own
 };
 constexpr TFaintPair kFaintPairs[] = {
