@@ -79,19 +79,19 @@ int DloadList(bool longForm, bool json) {
     table.Row({"DLOAD", "FILES", "BYTES", "CREATE", "SOURCE", "DESTINATION"});
     for (size_t k = 0; k < dloads.size(); ++k) {
       const std::string& name = dloads.Name(k);
-      DloadFileContents c;
-      std::string wrong;
+      std::optional<ReadResult<DloadFileContents>> read;
       try {
-        wrong = ReadDloadFile(dloads.File(k), c);
+        read = ReadDloadFile(dloads.File(k));
       } catch (const dos::RunError& e) {
         unreadable.Tell(e);
         continue;
       }
-      if (!wrong.empty()) {
-        Note(LayoutFault(dloads.File(k), wrong));
+      if (!*read) {
+        Note(LayoutFault(dloads.File(k), read->Why()));
         if (!status) status = EX_DATAERR;
         continue;
       }
+      const DloadFileContents& c = **read;
       if (json) {
         list.Add(DloadJson(name, c, false));
       } else {
@@ -127,9 +127,9 @@ dos::FolderFile ExistingDloadFile(const std::string& name) {
 int DloadShow(const std::string& nameText, bool json) {
   const std::string name = NameValue("DLOAD", nameText);
   const dos::FolderFile file = ExistingDloadFile(name);
-  DloadFileContents c;
-  const std::string wrong = ReadDloadFile(file, c);
-  if (!wrong.empty()) Refuse(EX_DATAERR, LayoutFault(file, wrong));
+  const ReadResult<DloadFileContents> read = ReadDloadFile(file);
+  if (!read) Refuse(EX_DATAERR, LayoutFault(file, read.Why()));
+  const DloadFileContents& c = *read;
   Output out;
   if (json) {
     out << JsonDocument(DloadJson(name, c, true));
@@ -168,13 +168,13 @@ std::string Joined(const std::vector<std::string>& names) {
 // One DLOAD refreshed: its exit status (0 done). A DLOAD that cannot be is named on standard
 // error and left as it is.
 int RefreshOne(const std::string& name, const dos::FolderFile& file, WriteReport& report) {
-  DloadFileContents c;
   std::string now;  // what the file holds: unchanged when a save would write the same
-  const std::string wrong = ReadDloadFile(file, c, &now);
-  if (!wrong.empty()) {
-    Note(LayoutFault(file, wrong));
+  const ReadResult<DloadFileContents> read = ReadDloadFile(file, &now);
+  if (!read) {
+    Note(LayoutFault(file, read.Why()));
     return EX_DATAERR;
   }
+  const DloadFileContents& c = *read;
   const DloadRefreshResult r = RefreshDload(name, c);
   const std::string shown = NativeOf(file), spec = Utf8(c.Definition.DirectorySpec);
   if (r.Result == DloadRefreshResult::NothingFound) {

@@ -280,12 +280,6 @@ ReadResult<DloadFileContents> ReadDloadFile(const dos::FolderFile& file, std::st
   return read;
 }
 
-std::string ReadDloadFile(const dos::FolderFile& file, DloadFileContents& out, std::string* bytes) {
-  ReadResult<DloadFileContents> read = ReadDloadFile(file, bytes);
-  if (read) out = std::move(*read);
-  return read.Why();
-}
-
 void ResetDownloadDefinition() {
   Download = DownloadDefinition{};
 }

@@ -64,10 +64,6 @@ ReadResult<DloadFileContents> ReadDloadFile(const dos::DosPath& path);
 // With `bytes`, the file's bytes as read are appended there too.
 ReadResult<DloadFileContents> ReadDloadFile(const dos::FolderFile& file,
                                             std::string* bytes = nullptr);
-// The same for zemctl's commands, the older way: "" when the file has the layout (`out` then
-// holds it), else what is wrong.
-std::string ReadDloadFile(const dos::FolderFile& file, DloadFileContents& out,
-                          std::string* bytes = nullptr);
 
 // A catalogue line's size, date and time, single blanks: compares a listed file with a file
 // found on disk.

@@ -27,9 +27,9 @@ class Refresh : public DloadHome {
              "required space=5120 of 3 files\r\n"
              "\r\n" +
                  files);
-    DloadFileContents c;
-    EXPECT_EQ(ReadDloadFile(DloadFile("TOOLS"), c), "");
-    return c;
+    ReadResult<DloadFileContents> read = ReadDloadFile(DloadFile("TOOLS"));
+    EXPECT_EQ(read.Why(), "");
+    return read ? *read : DloadFileContents{};
   }
 };
 
